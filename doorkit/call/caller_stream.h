@@ -1,0 +1,40 @@
+#pragma once
+// How the caller reaches the door on Linux: the switches every door built
+// on the kit takes, and the choice of the caller's stream before DoorOpen.
+#include <string>
+#include <string_view>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+struct DoorSwitches {
+  int Socket = -1;           // --socket=N
+  bool Stdio = false;        // --stdio
+  std::string ConnectHost;   // --connect=HOST:PORT
+  int ConnectPort = 0;
+  bool Connect = false;
+  bool Telnet = false;       // --telnet
+  std::string Device;        // --device=PATH
+  bool Console = false;      // --console
+  bool AnyStream() const { return Socket >= 0 || Stdio || Connect || !Device.empty(); }
+};
+
+// What a DOOR32.SYS drop file says of the stream (comm type 0 local,
+// 1 serial, 2 telnet; the handle an inherited descriptor).
+struct DropFileStream {
+  bool Door32 = false;
+  int CommType = 0;
+  int Handle = -1;
+};
+
+// Reads the switches from the text after the configuration path.
+DoorSwitches ParseDoorSwitches(std::string_view text);
+
+// Opens the caller's stream for a call on `port` (0: none) and attaches it
+// to the serial kit. Returns the empty text, or the start-up error message
+// that names the stream that could not be opened.
+std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const DropFileStream& drop,
+                             int port);
+
+}  // namespace doorkit

@@ -1,0 +1,69 @@
+#pragma once
+// The kit's whole state for one call: a plain record that the program
+// creates once and a test creates afresh. Every kit operation takes it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doorkit/call/door_call.h"
+#include "doorkit/output/interpreter.h"
+#include "doorkit/output/local_screen.h"
+#include "platform/platform.h"
+
+namespace doorkit {
+
+// What DoorOpen derives from the settings.
+struct CallState {
+  int ScreenRows = 24;
+  int PortNumber = 0;
+  int LocalCall = 1;
+  int KitPortMode = -1;  // -1 no port, 0 direct, 1 FOSSIL
+  int SavedPort = 0, SavedFlowControl = 0, SavedFossil = 0, SavedIrq = 0;
+  int EmulationLevel = 0;
+  int InactivityLimit = 0;  // seconds
+  int MultitaskerKind = 0;
+  int DesqviewScreen = 0;
+  std::string BellText = "\x07";
+  int DisplayKeysEnabled = 1;
+  bool Opened = false;
+  bool Closing = false;
+};
+
+struct WatchState {
+  int32_t InactivityReference = 0;
+  int InShell = 0;
+  int TimeWarned = 0;
+};
+
+struct CallClock {
+  int32_t StartTicks = 0;
+  int32_t BudgetTicks = 0;
+  int32_t MidnightTicks = 0;
+  int SavedMinutes = 0;
+  int32_t LastTicks = 0;  // the tick count at the last reading, to tell a midnight
+};
+
+// A job the door runs every `IntervalTicks` from the kit's waits and sends.
+struct DoorTimer {
+  int32_t IntervalTicks = 0;
+  int32_t DueTicks = 0;  // on the call clock's running count
+  std::function<void()> Job;
+};
+
+struct Door {
+  explicit Door(platform::Platform os) : Os(os) { Screen.Video = &Os.Video; }
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  platform::Platform Os;
+  DoorCall Settings;  // the kit's copy, taken by DoorOpen
+  LocalScreen Screen;
+  Interpreter Terminal;
+  CallState Call;
+  WatchState Watch;
+  CallClock Clock;
+  std::vector<DoorTimer> Timers;
+};
+
+}  // namespace doorkit

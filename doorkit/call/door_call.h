@@ -1,0 +1,86 @@
+#pragma once
+// The settings a door hands to DoorOpen: 37 texts and 20 numbers, each
+// known by its position. The order binds the door and the kit.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace doorkit {
+
+enum class TextId : int {
+  ChatStartText = 1,
+  ChatHintText,
+  ChatGreetingText,
+  SysopTurnText,
+  CallerTurnText,
+  ChatEndText,
+  WakeUpText,
+  InactivityText,
+  ErrorPrefixText,
+  FileIntroText,
+  FileIntroAltText,
+  PauseKeyText,
+  StopKeyText,
+  HangingUpText,
+  NoCarrierText,
+  MissingFileText,
+  ReturningText,
+  ExceededMarkText,
+  TimeLimitText,
+  MorePromptText,
+  MoreYesText,
+  MoreNoText,
+  MoreEraseText,
+  StatusRow24Text,
+  PausedText,
+  ShellCallerText,
+  ShellLocalText,
+  ShellEndText,
+  TimeWarningText,
+  StatusLeftText,
+  SpareText,
+  ConnectionText,
+  PortText,
+  GraphicsText,
+  MinutesText,
+  StatusLocalText,
+  MinutesSuffixText,  // 37
+};
+
+enum class NumberId : int {
+  HangUpTicks = 1,
+  PauseSeconds,
+  InactivitySeconds,
+  NoCarrierPauseTicks,
+  MissingFilePauseTicks,
+  ScreenRows,
+  WatchCarrier,
+  StatusColour,
+  ClockRunning,
+  SpareNumber,
+  ShellCursorRow,
+  SysopExitKeys,
+  WarningSeconds,
+  SysopTimeKeys,
+  SysopInterrupted,
+  ChatActive,
+  StatusLineOn,
+  StatusPortColumn,
+  AvatarCodes,
+  MultitaskerAware,  // 20
+};
+
+inline constexpr int DoorTextCount = 37;
+inline constexpr int DoorNumberCount = 20;
+
+struct DoorCall {
+  std::array<std::string, DoorTextCount> Texts;  // position i at Texts[i - 1]
+  std::array<int16_t, DoorNumberCount> Numbers{};
+
+  std::string& Text(TextId id) { return Texts[static_cast<int>(id) - 1]; }
+  const std::string& Text(TextId id) const { return Texts[static_cast<int>(id) - 1]; }
+  int16_t& Number(NumberId id) { return Numbers[static_cast<int>(id) - 1]; }
+  int16_t Number(NumberId id) const { return Numbers[static_cast<int>(id) - 1]; }
+};
+
+}  // namespace doorkit

@@ -1,0 +1,36 @@
+#pragma once
+// Opening a call from the door's settings and closing it, the one way out.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+// Texts read as numbers: blanks skipped, an optional "-", decimal digits
+// ("&" and a letter: hexadecimal); no digits give 0.
+int32_t TextNumber(std::string_view text);
+
+void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
+              int16_t& irqLine);
+[[noreturn]] void DoorClose(Door& door);
+[[noreturn]] void DoorFatal(Door& door, std::string_view text);
+void DoorRunProgram(Door& door, const std::string& command);
+int DetectRip(Door& door);
+std::string ReadAnswer(Door& door, int count);
+void SetDoorNumber(Door& door, int index, int16_t value);
+void SetDoorText(Door& door, int index, std::string_view text);
+void SetWatchCarrier(Door& door, int value);
+void SetSysopExitKeys(Door& door, int value);
+void SetSysopTimeKeys(Door& door, int value);
+int GetEmulationLevel(const Door& door);
+
+// Runs `job` every `seconds` from the kit's waits and sends, between two
+// steps of whatever the door is doing.
+void DoorAddTimer(Door& door, int seconds, std::function<void()> job);
+// Runs the timers that are due; the kit calls it on every status tick.
+void DoorRunTimers(Door& door);
+
+}  // namespace doorkit

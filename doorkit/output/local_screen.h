@@ -1,0 +1,54 @@
+#pragma once
+// The local copy of the caller's screen: the text window, the cursor and
+// the current attribute over the video array, and the primitive operations
+// the terminal interpreter performs on it.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/video.h"
+
+namespace doorkit {
+
+struct Interpreter;
+
+struct LocalScreen {
+  platform::VideoMemory* Video = nullptr;  // where the cells live
+  bool MonoAdapter = false;
+  int RowStride = 160;
+  int WindowLeft = 1, WindowTop = 1, WindowRight = 80, WindowBottom = 25;
+  int CursorCol = 1, CursorRow = 1;
+  int SavedCol = 1, SavedRow = 1;
+  int Attribute = 7;
+  int CellOffset = 0;
+  bool InsertMode = false;
+  int ScreenRows = 24;  // rows the door uses, as DoorOpen capped them
+};
+
+void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
+void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
+// Interprets every byte of text, then places the hardware cursor.
+void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
+void LocalCellOffset(LocalScreen& s);
+void LocalPutChar(LocalScreen& s, uint8_t b);
+void LocalCarriageReturn(LocalScreen& s);
+void LocalLineFeed(LocalScreen& s);
+void LocalBackspace(LocalScreen& s);
+void LocalTab(LocalScreen& s);
+void LocalClearWindow(LocalScreen& s);
+void LocalClearToEol(LocalScreen& s);
+void LocalDeleteChar(LocalScreen& s);
+void LocalRepeatChar(LocalScreen& s, uint8_t b, int count);
+void LocalScrollUp(LocalScreen& s);
+// direction 1 scrolls down, anything else up; 0 lines blanks the rectangle.
+void LocalScrollArea(LocalScreen& s, int direction, int top, int left, int bottom, int right,
+                     int lines, int attribute);
+void LocalFillArea(LocalScreen& s, uint8_t ch, uint8_t attr, int lines, int columns);
+void LocalClamp(const LocalScreen& s, int& column, int& row);
+void LocalPlaceCursor(LocalScreen& s);
+
+// The cell at row r, column c (1-based): character at [0], attribute at [1].
+inline uint8_t* LocalCell(LocalScreen& s, int row, int col) {
+  return s.Video->Bytes.data() + (row - 1) * s.RowStride + (col - 1) * 2;
+}
+
+}  // namespace doorkit

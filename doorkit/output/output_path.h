@@ -1,0 +1,40 @@
+#pragma once
+// Every byte the door shows leaves through DoorSend: to the caller, through
+// the local interpreter onto the local screen, then a status-line tick.
+// Around it, the control sequences for the caller's terminal kind.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+inline constexpr std::string_view LineEnd = "\r\n";
+inline constexpr std::string_view RuboutText = "\b \b";
+inline constexpr std::string_view FormFeedText = "\f";
+inline constexpr std::string_view ResetText = "\x1B[0m";
+inline constexpr std::string_view BoldText = "\x1B[1m";
+
+void DoorSend(Door& door, std::string_view text);
+void DoorSendLine(Door& door, std::string_view text);
+void DoorNewLines(Door& door, int count);
+void DoorRubout(Door& door, int count);
+void DoorClearScreen(Door& door);
+void DoorResetColour(Door& door);
+void DoorGotoXY(Door& door, int row, int column);
+void DoorCursorForward(Door& door, int count);
+void DoorCursorBack(Door& door, int count);
+std::string ColourCode(const Door& door, int foreground, int background);
+void DoorColour(Door& door, int foreground, int background);
+std::string NumText(int16_t n);
+std::string CentreText(const Door& door, std::string_view text);
+void DoorSetEmulation(Door& door, int level);
+
+// The local side alone: interprets text on the local screen and draws the
+// console.
+void LocalWrite(Door& door, std::string_view text);
+// Draws what changed on the console (at most once per output or wait step).
+void LocalPresent(Door& door);
+
+}  // namespace doorkit

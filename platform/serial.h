@@ -1,0 +1,52 @@
+#pragma once
+// The serial kit: the nine operations the door kit relies on, over the
+// caller's stream. Received bytes wait in a buffer of its own; a LF or NUL
+// straight after a CR is dropped, so CR, CR LF and CR NUL are one Enter.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "platform/stream.h"
+
+namespace platform {
+
+class SerialKit {
+ public:
+  // How long a send may make no progress before the carrier counts as lost.
+  static constexpr int StallMs = 30000;
+
+  // The stream the next open uses. Without one, opening a port other than
+  // 0 opens nothing either (the stream is chosen before the call opens).
+  void Attach(std::unique_ptr<Stream> stream);
+  bool HasStream() const { return stream_ != nullptr; }
+
+  void SerialOpen(int port, int& irq, int dataBits, int parity, int stopBits, int32_t speed,
+                  int flowControl, int useFossil);
+  void SerialClose();
+  void SerialPurgeInput();
+  int SerialCharsWaiting();
+  int SerialReadChar();
+  void SerialSetCarrierWatch(int mode);
+  int SerialCarrierLost();
+  void SerialSetDTR(int flag);
+  void SerialSend(std::string_view text);
+
+  // Descriptor that a wait blocks on for caller bytes; -1 when none.
+  int PollFd() const;
+  // Reads every byte the stream has ready into the receive buffer.
+  void Pump();
+  bool IsOpen() const { return open_; }
+
+ private:
+  void Receive(uint8_t byte);
+
+  std::unique_ptr<Stream> stream_;
+  std::deque<uint8_t> received_;
+  bool open_ = false;
+  bool afterCr_ = false;
+  bool carrierWatch_ = false;
+  bool stalled_ = false;
+};
+
+}  // namespace platform

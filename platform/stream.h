@@ -1,0 +1,36 @@
+#pragma once
+// A byte stream to the caller with a carrier: a serial device, a socket,
+// standard input/output, or a fake in tests.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+class Stream {
+ public:
+  virtual ~Stream() = default;
+
+  // Descriptor to wait on for incoming bytes; -1 when none (or once the
+  // carrier is gone, so that a dead stream never wakes a wait).
+  virtual int PollFd() const = 0;
+  // Reads what is available without waiting; 0 when nothing is. A closed
+  // or failed stream reports the carrier lost instead.
+  virtual size_t Read(std::span<uint8_t> into) = 0;
+  // Writes without waiting; the number of bytes taken (0 when the stream
+  // would block). A refused write reports the carrier lost.
+  virtual size_t Write(std::span<const uint8_t> bytes) = 0;
+  // Waits up to `timeoutMs` for room to write; false on time-out.
+  virtual bool WaitWritable(int timeoutMs) = 0;
+  virtual bool CarrierLost() = 0;
+  // DTR low hangs up (closes the caller's connection); high again is a
+  // no-op where the stream cannot be raised again.
+  virtual void SetDtr(bool high) = 0;
+  // Stops using the stream without ending the caller's connection, and
+  // restores what opening it changed (terminal modes).
+  virtual void Release() = 0;
+  // Takes the stream up again after Release.
+  virtual void Reacquire() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The PC text screen: 80 x 25 cells of character and attribute in one
+// 4,000-byte array, with the video services the kit expects of the BIOS
+// (rectangle scroll up and down, cursor placement, the adapter probe).
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int VideoCols = 80;
+inline constexpr int VideoRows = 25;
+inline constexpr int VideoBytes = VideoCols * VideoRows * 2;
+
+struct VideoMemory {
+  // Cell of row r, column c (1-based) at offset (r - 1) * 160 + (c - 1) * 2:
+  // the CP437 character, then its attribute.
+  std::array<uint8_t, VideoBytes> Bytes{};
+  int CursorRow = 1;  // hardware cursor, 1-based
+  int CursorCol = 1;
+  bool CursorVisible = true;
+};
+
+// Fills the screen with blanks in light grey on black and homes the cursor.
+void VideoReset(VideoMemory& video);
+
+// BIOS scroll of the rectangle rows top..bottom, columns left..right
+// (0-based, inclusive, as the BIOS takes them) by `lines` rows; 0 lines, or
+// more than the rectangle holds, blanks it whole. New rows are blanks in
+// `attr`. Corners outside the screen are pulled onto it.
+void VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
+                   int right);
+void VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
+                     int right);
+
+// Places the hardware cursor (0-based row and column, as the BIOS takes them).
+void VideoSetCursor(VideoMemory& video, int row, int col);
+
+// The adapter probe: this screen is always a colour one.
+inline bool VideoIsMonochrome() { return false; }
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+// Fakes of the platform layer: a tick clock that the test steps, scripted
+// local keys, and an in-memory caller stream with a carrier to drop.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fakes {
+
+// Thrown by FakeSystem::EndProgram, so a test sees the program end.
+struct ProgramEnded {
+  int Status;
+};
+
+class FakeSystem final : public platform::System {
+ public:
+  // Ticks since the fake midnight at which the run starts.
+  explicit FakeSystem(int32_t startTicks = 100000) : start_(startTicks) {}
+
+  int32_t BiosTicks() override;
+  int MsToNextTick() override { return 55; }
+  platform::TimeOfDay LocalTime() override { return timeOfDay; }
+  // One tick passes, then every event due by then runs.
+  void Wait(std::span<const int> fds, int timeoutMs) override;
+  bool StopRequested() override { return stopRequested; }
+  [[noreturn]] void EndProgram(int status) override { throw ProgramEnded{status}; }
+  int RunShell() override;
+  int RunCommand(const std::string& command) override;
+  std::string ProgramPath() override { return programPath; }
+
+  // Moves the clock on by `ticks` without waiting, running due events.
+  void Advance(int64_t ticks);
+  // Runs `event` once `ticks` have passed from now.
+  void After(int64_t ticks, std::function<void()> event);
+  int64_t Elapsed() const { return elapsed_; }
+
+  platform::TimeOfDay timeOfDay{12, 0, 0};
+  bool stopRequested = false;
+  std::function<int()> shell;  // what RunShell does; -1 when unset
+  std::vector<std::string> commands;
+  std::string programPath = "/opt/doors/wall/scrawlx";
+  int waits = 0;
+
+ private:
+  void RunDue();
+  int32_t start_;
+  int64_t elapsed_ = 0;
+  std::multimap<int64_t, std::function<void()>> events_;
+};
+
+class FakeConsole final : public platform::Console {
+ public:
+  explicit FakeConsole(bool present = true) : present_(present) {}
+  bool Present() const override { return present_; }
+  void Draw(const platform::VideoMemory&) override { ++draws; }
+  int PollFd() const override { return -1; }
+  void Pump() override {}
+  bool KeyWaiting() override { return !keys_.empty(); }
+  bool AltHeld() override { return !keys_.empty() && keys_.front().second; }
+  std::string ReadKey() override;
+  void Suspend() override { ++suspends; }
+  void Resume(const platform::VideoMemory&) override { ++resumes; }
+  void Restore() override { ++restores; }
+
+  // Queues keys as the sysop types them: each byte an ordinary key.
+  void Type(const std::string& bytes);
+  // Queues an extended key (byte 0 and the scan code).
+  void Extended(uint8_t scan);
+  // Queues an Alt key: reading it gives byte 0 and the Alt scan code.
+  void Alt(uint8_t scan);
+
+  int draws = 0, suspends = 0, resumes = 0, restores = 0;
+
+ private:
+  bool present_;
+  std::deque<std::pair<std::string, bool>> keys_;
+};
+
+class FakeStream final : public platform::Stream {
+ public:
+  int PollFd() const override { return -1; }
+  size_t Read(std::span<uint8_t> into) override;
+  size_t Write(std::span<const uint8_t> bytes) override;
+  bool WaitWritable(int) override { return true; }
+  bool CarrierLost() override { return !carrier; }
+  void SetDtr(bool high) override { dtr.push_back(high); }
+  void Release() override { ++releases; }
+  void Reacquire() override { ++reacquires; }
+
+  // The caller types: bytes arrive in the receive path.
+  void Type(const std::string& bytes) { inbound.append(bytes); }
+
+  std::string inbound;  // not yet read by the door
+  std::string sent;     // everything the door sent
+  bool carrier = true;
+  std::vector<bool> dtr;
+  int releases = 0, reacquires = 0;
+};
+
+// Everything together, handed to a Door as its platform.
+struct FakePlatform {
+  FakePlatform();
+  platform::Platform Os() { return platform::Platform{video, system, console, serial}; }
+
+  platform::VideoMemory video;
+  FakeSystem system;
+  FakeConsole console;
+  platform::SerialKit serial;
+  FakeStream* caller = nullptr;  // owned by the serial kit
+
+  // Text of row r (1-based) of the video array, characters only.
+  std::string Row(int row) const;
+  uint8_t AttrAt(int row, int col) const;
+};
+
+}  // namespace fakes
