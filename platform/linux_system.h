@@ -1,0 +1,41 @@
+#pragma once
+// The operating system under a running door: the tick count from the
+// monotonic clock, poll() waits, SIGHUP/SIGTERM, program end and children.
+#include <functional>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace platform {
+
+class LinuxSystem final : public System {
+ public:
+  LinuxSystem();
+  ~LinuxSystem() override;
+  LinuxSystem(const LinuxSystem&) = delete;
+  LinuxSystem& operator=(const LinuxSystem&) = delete;
+
+  int32_t BiosTicks() override;
+  int MsToNextTick() override;
+  TimeOfDay LocalTime() override;
+  void Wait(std::span<const int> fds, int timeoutMs) override;
+  bool StopRequested() override;
+  [[noreturn]] void EndProgram(int status) override;
+  int RunShell() override;
+  int RunCommand(const std::string& command) override;
+  std::string ProgramPath() override;
+
+  // Run, in order, before the program ends (terminal restores).
+  void OnEnd(std::function<void()> restore) { restores_.push_back(std::move(restore)); }
+
+ private:
+  int64_t startNs_ = 0;        // monotonic clock at start
+  int64_t startTickNs_ = 0;    // ticks since midnight at start, in ns
+  std::vector<std::function<void()>> restores_;
+};
+
+// The stop flag that SIGHUP and SIGTERM set; tests may clear it.
+bool StopSignalled();
+void ResetStopSignal();
+
+}  // namespace platform
