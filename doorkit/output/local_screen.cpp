@@ -55,11 +55,6 @@ void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom) {
   LocalCellOffset(s);
 }
 
-void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
-  for (char c : text) LocalInterpret(s, term, static_cast<uint8_t>(c));
-  LocalPlaceCursor(s);
-}
-
 void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
 
 void LocalPutChar(LocalScreen& s, uint8_t b) {
@@ -71,6 +66,28 @@ void LocalPutChar(LocalScreen& s, uint8_t b) {
   cell[0] = b;
   cell[1] = static_cast<uint8_t>(s.Attribute);
   AdvanceAfterPut(s);
+}
+
+void LocalPutRun(LocalScreen& s, std::string_view glyphs) {
+  if (s.InsertMode) {
+    for (char c : glyphs) LocalPutChar(s, static_cast<uint8_t>(c));
+    return;
+  }
+  const auto attr = static_cast<uint8_t>(s.Attribute);
+  size_t at = 0;
+  while (at < glyphs.size()) {
+    // As far as the right edge of the window in one go, then the wrap.
+    size_t room = static_cast<size_t>(s.WindowRight - s.CursorCol + 1);
+    size_t take = std::min(room, glyphs.size() - at);
+    uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
+    for (size_t i = 0; i < take; ++i, cell += 2) {
+      cell[0] = static_cast<uint8_t>(glyphs[at + i]);
+      cell[1] = attr;
+    }
+    at += take;
+    s.CursorCol += static_cast<int>(take) - 1;
+    AdvanceAfterPut(s);
+  }
 }
 
 void LocalCarriageReturn(LocalScreen& s) {

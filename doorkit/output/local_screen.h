@@ -30,6 +30,8 @@ void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
 void LocalCellOffset(LocalScreen& s);
 void LocalPutChar(LocalScreen& s, uint8_t b);
+// LocalPutChar for each byte of glyphs, a row's share at a time.
+void LocalPutRun(LocalScreen& s, std::string_view glyphs);
 void LocalCarriageReturn(LocalScreen& s);
 void LocalLineFeed(LocalScreen& s);
 void LocalBackspace(LocalScreen& s);

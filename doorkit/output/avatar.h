@@ -1,0 +1,20 @@
+#pragma once
+// The AVATAR side of the interpreter, entered from its plain-byte handling
+// (^V, ^Y) and fed the bytes of a code while it is collected.
+#include <cstdint>
+
+#include "doorkit/output/interpreter.h"
+
+namespace doorkit {
+
+inline constexpr uint8_t AvatarLead = 22;    // ^V
+inline constexpr uint8_t AvatarRepeat = 25;  // ^Y
+
+// ^V arrived: the next byte is a command.
+void AvatarBegin(Interpreter& term);
+// ^Y arrived: character and count follow.
+void AvatarBeginRepeatChar(Interpreter& term);
+void AvatarCommandByte(LocalScreen& s, Interpreter& term, uint8_t b);
+void AvatarArgumentByte(LocalScreen& s, Interpreter& term, uint8_t b);
+
+}  // namespace doorkit

@@ -1,0 +1,225 @@
+#include "doorkit/output/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_platform.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// What a case expects: the cursor, the attribute, and the characters from
+// column 1 of some rows.
+struct Row {
+  int row;
+  std::string text;
+};
+
+struct Case {
+  const char* name;
+  std::string input;
+  int row, col;
+  int attr;
+  std::vector<Row> rows = {};
+  bool avatar = true;
+  bool mono = false;
+};
+
+class InterpreterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::VideoReset(fake.video);
+    screen.Video = &fake.video;
+    doorkit::LocalScreenInit(screen, term, 24);
+  }
+  void Write(const std::string& text) { doorkit::LocalWrite(screen, term, text); }
+  void ExpectCursor(int row, int col) {
+    EXPECT_EQ(screen.CursorRow, row);
+    EXPECT_EQ(screen.CursorCol, col);
+    EXPECT_EQ(screen.CellOffset, (row - 1) * 160 + (col - 1) * 2);
+  }
+  void Check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    term.AvatarEnabled = c.avatar;
+    screen.MonoAdapter = c.mono;
+    Write(c.input);
+    ExpectCursor(c.row, c.col);
+    EXPECT_EQ(screen.Attribute, c.attr);
+    for (const Row& r : c.rows) EXPECT_EQ(fake.Row(r.row).substr(0, r.text.size()), r.text) << "row " << r.row;
+    EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+  }
+  void CheckAll(const std::vector<Case>& cases) {
+    for (const Case& c : cases) Check(c);
+  }
+
+  fakes::FakePlatform fake;
+  doorkit::LocalScreen screen;
+  doorkit::Interpreter term;
+};
+
+TEST_F(InterpreterTest, PlainBytesAndControlCharacters) {
+  CheckAll({
+      {"text and CR LF", "ab\r\ncd", 2, 3, 7, {{1, "ab "}, {2, "cd "}}},
+      {"backspace erases", "abc\bX", 1, 4, 7, {{1, "abX "}}},
+      {"tab to column 8", "a\tb", 1, 9, 7, {{1, "a      b"}}},
+      {"bell and NUL are glyphs", "\x07\0x"s, 1, 4, 7, {{1, "\x07\0x"s}}},
+      {"form feed clears in cyan", "abc\fz", 1, 2, 3, {{1, "z  "}}},
+      {"ESC x shows x", "\x1Bx", 1, 2, 7, {{1, "x "}}},
+      {"ESC ESC [ starts a sequence", "\x1B\x1B[5C", 1, 6, 7, {{1, "      "}}},
+  });
+  Check({"form feed cells", "\f", 1, 1, 3});
+  EXPECT_EQ(fake.AttrAt(24, 80), 3);
+  EXPECT_EQ(fake.AttrAt(25, 1), 7);  // below the window
+}
+
+TEST_F(InterpreterTest, CursorSequences) {
+  CheckAll({
+      {"H homes", "\x1B[9;9H\x1B[H", 1, 1, 7},
+      {"0;0 homes", "\x1B[9;9H\x1B[0;0H", 1, 1, 7},
+      {"empty first parameter", "\x1B[;5H", 5, 1, 7},
+      {"f is H", "\x1B[3;4f", 3, 4, 7},
+      {"clamped to the window", "\x1B[30;90H", 24, 80, 7},
+      {"0 A moves one", "\x1B[5;5H\x1B[0A", 4, 5, 7},
+      {"A stops at the top", "\x1B[5;5H\x1B[30A", 1, 5, 7},
+      {"B stops at the bottom", "\x1B[20;5H\x1B[30B", 24, 5, 7},
+      {"C and D", "\x1B[5;5H\x1B[3C\x1B[D", 5, 7, 7},
+      {"C stops at the edge", "\x1B[200C", 1, 80, 7},
+      {"D stops at the edge", "\x1B[5;5H\x1B[9D", 5, 1, 7},
+      {"save and restore", "\x1B[7;9H\x1B[s\x1B[H\x1B[u", 7, 9, 7},
+      {"device status unanswered", "\x1B[6n", 1, 1, 7},
+      {"B never scrolls", "top\x1B[24;1H\x1B[B", 24, 1, 7, {{1, "top"}}},
+  });
+}
+
+TEST_F(InterpreterTest, CursorSequencesAreWindowRelative) {
+  doorkit::LocalSetWindow(screen, 11, 6, 50, 15);
+  Write("\x1B[2;3H");
+  ExpectCursor(7, 13);
+  Write("\x1B[99;99H");
+  ExpectCursor(15, 50);
+  Write("\x1B[99A\x1B[99D");
+  ExpectCursor(6, 11);
+}
+
+TEST_F(InterpreterTest, ClearingSequences) {
+  CheckAll({
+      {"J", "abc\x1B[J", 1, 1, 7, {{1, "   "}}},
+      {"1 J clears all", "abc\r\ndef\x1B[1J", 1, 1, 7, {{1, "   "}, {2, "   "}}},
+      {"2 J clears all", "abc\r\ndef\x1B[2J", 1, 1, 7, {{1, "   "}, {2, "   "}}},
+      {"K clears to the end", "abcdef\x1B[1;3H\x1B[K", 1, 3, 7, {{1, "ab    "}}},
+      {"1 K is K", "abcdef\x1B[1;3H\x1B[1K", 1, 3, 7, {{1, "ab    "}}},
+  });
+  Write("\x1B[44m\x1B[2J");
+  EXPECT_EQ(fake.AttrAt(24, 80), 0x17);
+  EXPECT_EQ(fake.AttrAt(25, 80), 7);
+}
+
+TEST_F(InterpreterTest, AttributeCodes) {
+  CheckAll({
+      {"m resets", "\x1B[1;31m\x1B[m", 1, 1, 7},
+      {"0 m resets", "\x1B[1;5;31;42m\x1B[0m", 1, 1, 7},
+      {"bright yellow on blue", "\x1B[1;33;44m", 1, 1, 0x1E},
+      {"reverse", "\x1B[1;33;44m\x1B[7m", 1, 1, 0x69},
+      {"reverse twice", "\x1B[1;33;44m\x1B[7;7m", 1, 1, 0x1E},
+      {"blink keeps across reverse", "\x1B[5;34m\x1B[7m", 1, 1, 0x90},
+      {"colours keep bright and blink", "\x1B[1;5m\x1B[32;47m", 1, 1, 0xFA},
+      {"unknown codes do nothing", "\x1B[4;38;99m", 1, 1, 7},
+      {"1989 read whole", "\x1B[1989m", 1, 1, 7},
+      {"monochrome ignores colours", "\x1B[1;31;44m", 1, 1, 0x0F, {}, true, true},
+      {"monochrome still reverses", "\x1B[7m", 1, 1, 0x70, {}, true, true},
+      {"text takes the attribute", "\x1B[31mx", 1, 2, 4},
+  });
+  EXPECT_EQ(fake.AttrAt(1, 1), 4);
+}
+
+TEST_F(InterpreterTest, MalformedSequencesShowAsText) {
+  CheckAll({
+      {"199 limit ends the sequence", "\x1B[2555m", 1, 3, 7, {{1, "5m "}}},
+      {"unknown final byte", "\x1B[?7h", 1, 4, 7, {{1, "?7h "}}},
+      {"ten parameters then digits run on", "\x1B[1;1;1;1;1;1;1;1;1;1;31;2m", 1, 1, 0x0F},
+      {"eleventh parameter reaches the limit", "\x1B[1;1;1;1;1;1;1;1;1;1;20;00m", 1, 3, 7, {{1, "0m"}}},
+  });
+}
+
+TEST_F(InterpreterTest, MusicIsSwallowed) {
+  CheckAll({
+      {"music text hidden", "a\x1B[MFT120L4CDE\x0E" "b", 1, 3, 7, {{1, "ab "}}},
+      {"M X shows X", "\x1B[MX", 1, 2, 7, {{1, "X "}}},
+      {"parameters dropped", "\x1B[5MFabc\x0E", 1, 1, 7},
+      {"ESC ends music and starts a sequence", "\x1B[MFabc\x1B[31mx", 1, 2, 4, {{1, "x "}}},
+  });
+  EXPECT_EQ(term.Music, doorkit::MusicState::None);
+}
+
+TEST_F(InterpreterTest, AvatarCodes) {
+  CheckAll({
+      {"set attribute", "\x16\x01\x1F", 1, 1, 0x1F},
+      {"blink on", "\x16\x02", 1, 1, 0x87},
+      {"cursor position is a screen position", "\x16\x08\x05\x0A", 5, 10, 7},
+      {"position clamped", "\x16\x08\x63\x63", 24, 80, 7},
+      {"up down left right", "\x16\x08\x05\x05\x16\x03\x16\x03\x16\x04\x16\x05\x16\x06\x16\x06", 4, 6, 7},
+      {"moves stop at the edges", "\x16\x03\x16\x05", 1, 1, 7},
+      {"clear to end of line", "abcd\x16\x08\x01\x02\x16\x07", 1, 2, 7, {{1, "a   "}}},
+      {"delete character", "abcd\x16\x08\x01\x02\x16\x0E", 1, 2, 7, {{1, "acd "}}},
+      {"insert mode", "abcd\x16\x08\x01\x02\x16\x09XY", 1, 4, 7, {{1, "aXYbcd "}}},
+      {"a command ends insert mode", "abcd\x16\x08\x01\x02\x16\x09X\x16\x06Y", 1, 5, 7, {{1, "aXbYd "}}},
+      {"unknown command shown", "\x16\x0F", 1, 2, 7, {{1, "\x0F "}}},
+      {"repeat character wraps", "\x19-\x50" "a", 2, 2, 7, {{1, std::string(80, '-')}, {2, "a "}}},
+      {"repeat character glyph", "\x19\x0D\x03", 1, 4, 7, {{1, "\r\r\r "}}},
+      {"repeat pattern", "\x16\x19\x03xyz\x02", 1, 7, 7, {{1, "xyzxyz "}}},
+      {"pattern carries codes", "\x16\x19\x07\x1B[31mab\x02", 1, 5, 4, {{1, "abab "}}},
+      {"nested repeat", "\x16\x19\x07" "a\x16\x19\x01" "b\x03" "c\x02", 1, 11, 7, {{1, "abbbcabbbc "}}},
+      {"arguments take ESC", "\x16\x01\x1B" "x", 1, 2, 0x1B, {{1, "x "}}},
+      {"ESC abandons a command", "\x16\x1B[31mx", 1, 2, 4, {{1, "x "}}},
+      {"without AVATAR ^V is dropped", "\x16\x01", 1, 2, 7, {{1, "\x01 "}}, false},
+      {"without AVATAR ^Y is dropped", "\x19x\x05", 1, 3, 7, {{1, "x\x05 "}}, false},
+  });
+}
+
+TEST_F(InterpreterTest, AvatarAreas) {
+  Write("\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xA0");  // fill rows 1-24
+  Write("\x16\x08\x03\x03\x16\x0D\x4F*\x02\x03");  // fill 2 x 3 of * in 0x4F at row 3, column 3
+  EXPECT_EQ(fake.Row(3).substr(0, 7), "##***##");
+  EXPECT_EQ(fake.Row(4).substr(0, 7), "##***##");
+  EXPECT_EQ(fake.Row(5).substr(0, 7), "#######");
+  EXPECT_EQ(fake.AttrAt(4, 5), 0x4F);
+  ExpectCursor(3, 3);
+
+  // Clear area: from the cursor to the far corner, both included, in the
+  // current attribute, whatever the attribute byte says.
+  Write("\x1B[44m\x16\x08\x0A\x0A\x16\x0C\x4F\x01\x02");
+  EXPECT_EQ(fake.Row(10).substr(8, 5), "#   #");
+  EXPECT_EQ(fake.Row(11).substr(8, 5), "#   #");
+  EXPECT_EQ(fake.Row(12).substr(8, 5), "#####");
+  EXPECT_EQ(fake.AttrAt(11, 12), 0x17);
+  ExpectCursor(10, 10);
+
+  // Scroll area up one line: rows 20-22, columns 1-2, after writing markers.
+  Write("\x16\x08\x14\x01" "A\x16\x08\x15\x01" "B\x16\x08\x16\x01" "C");
+  Write("\x16\x0A\x01\x14\x01\x16\x02");
+  EXPECT_EQ(fake.Row(20).substr(0, 3), "B##");
+  EXPECT_EQ(fake.Row(21).substr(0, 3), "C##");
+  EXPECT_EQ(fake.Row(22).substr(0, 3), "  #");
+  // Down, with corners past the window pulled to its edges (rows 23-24).
+  Write("\x16\x08\x17\x01" "D\x16\x0B\x01\x17\x01\x63\x01");
+  EXPECT_EQ(fake.Row(23)[0], ' ');
+  EXPECT_EQ(fake.Row(24)[0], 'D');
+  EXPECT_EQ(fake.Row(25)[0], ' ');
+  // 0 lines blanks the whole area.
+  Write("\x16\x0A\x00\x01\x01\x02\x02"s);
+  EXPECT_EQ(fake.Row(1).substr(0, 3), "  #");
+  EXPECT_EQ(fake.Row(2).substr(0, 3), "  #");
+}
+
+TEST_F(InterpreterTest, SplitSequenceActsAsWhole) {
+  Write("\x1B[3");
+  Write("1mx");
+  EXPECT_EQ(fake.AttrAt(1, 1), 4);
+  EXPECT_EQ(fake.Row(1).substr(0, 2), "x ");
+}
+
+}  // namespace
