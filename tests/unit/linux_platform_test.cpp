@@ -1,0 +1,38 @@
+#include "platform/linux_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConsoleRule, TerminalOnlyWhenNotTheCallersStream) {
+  struct Case {
+    bool local, consoleSwitch, stdioCaller, stdioOnConsole, want;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false},  // a board's call, stdio redirected
+      {true, false, false, false, true},    // local run
+      {false, true, false, false, true},    // --console
+      {false, false, false, true, true},    // started by hand on a terminal
+      {false, false, true, false, false},   // --stdio on a pipe
+      {false, true, true, false, true},     // --stdio on a pipe, --console
+      {false, true, true, true, false},     // --stdio on the terminal itself
+      {true, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::ConsoleRule(c.local, c.consoleSwitch, c.stdioCaller, c.stdioOnConsole),
+              c.want)
+        << c.local << c.consoleSwitch << c.stdioCaller << c.stdioOnConsole;
+  }
+}
+
+TEST(LinuxPlatform, HeadlessHasBlankScreenAndNoKeys) {
+  platform::LinuxPlatform os(false);
+  EXPECT_FALSE(os.HasConsole());
+  platform::Platform p = os.Get();
+  EXPECT_EQ(p.Local.PollFd(), -1);
+  EXPECT_FALSE(p.Local.KeyWaiting());
+  EXPECT_EQ(p.Video.Bytes[0], ' ');
+  EXPECT_EQ(p.Video.Bytes[platform::VideoBytes - 1], 7);
+}
+
+}  // namespace
