@@ -215,11 +215,116 @@ TEST_F(InterpreterTest, AvatarAreas) {
   EXPECT_EQ(fake.Row(2).substr(0, 3), "  #");
 }
 
+TEST_F(InterpreterTest, PatternOfLengthZeroEndsTheCode) {
+  Check({"count shown as text", "\x16\x19\x00" "[5Cx"s, 1, 5, 7, {{1, "[5Cx "}}});
+  Check({"count byte 25 starts nothing", "\x16\x19\x00\x19-\x02"s, 1, 3, 7, {{1, "-- "}}});
+}
+
+TEST_F(InterpreterTest, NestedRepeatRunningPastThePatternIsDropped) {
+  CheckAll({
+      {"no length byte", "\x16\x19\x03" "a\x16\x19\x02", 1, 3, 7, {{1, "aa "}}},
+      {"short sub-pattern", "\x16\x19\x05" "a\x16\x19\x03" "b\x02", 1, 3, 7, {{1, "aa "}}},
+      {"no count byte", "\x16\x19\x06" "a\x16\x19\x02" "bc\x02", 1, 3, 7, {{1, "aa "}}},
+      {"ESC before it", "\x16\x19\x06\x1B\x16\x19\x01" "x\x02\x01", 1, 3, 7, {{1, "xx "}}},
+      {"22 alone is a command", "\x16\x19\x03" "a\x16\x06\x02", 1, 5, 7, {{1, "a a "}}},
+  });
+  // The caller's pattern is left as it was.
+  std::string pattern = "\x16\x19\x01" "ab";
+  doorkit::AvatarRepeatPattern(screen, term, pattern, 1);
+  EXPECT_EQ(pattern, "\x16\x19\x01" "ab");
+}
+
+TEST_F(InterpreterTest, RewrittenPatternIsCappedAt65536Bytes) {
+  // 255 x 255 x, 255 y, 255 z, A, B: the 65,536th byte is A, and B is
+  // dropped.
+  std::string body = "\x16\x19\x05\x16\x19\x01x\xFF\xFF"
+                     "\x16\x19\x01y\xFF\x16\x19\x01z\xFF" "AB";
+  Write("\x16\x19" + std::string(1, static_cast<char>(body.size())) + body + "\x01");
+  ExpectCursor(24, 17);
+  EXPECT_EQ(fake.Row(24).substr(0, 17), std::string(15, 'z') + "A ");
+  EXPECT_EQ(fake.Row(21), std::string(80, 'z'));
+  EXPECT_EQ(fake.Row(17), std::string(65, 'x') + std::string(15, 'y'));
+}
+
+TEST_F(InterpreterTest, WalksShareABudgetOf2To25Units) {
+  // Each byte handed on costs one unit: 2^25 glyphs, then the walk ends.
+  doorkit::AvatarRepeatPattern(screen, term, std::string(65536, 'x'), 1000);
+  ExpectCursor(24, 33);
+  Write("ok");
+  EXPECT_EQ(fake.Row(24).substr(30, 5), "xxok ");
+}
+
+TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
+  // The second pass completes a repeat-pattern code inside the walk.
+  Write("\x16\x19\x05\x19\x05\x03\x41\x16\x03");
+  EXPECT_EQ(fake.Row(1).substr(0, 12), "\x05\x05\x05" "A\x03" "A\x03" "A\x03" "AA ");
+  SetUp();
+  // The pattern rewrites its front for ever, showing nothing.
+  Write("\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01");
+  EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+  Write("ok");
+  EXPECT_EQ(fake.Row(1).substr(0, 3), "ok ");
+  ExpectCursor(1, 3);
+}
+
+// The pattern that a walk must hold so that it hands `bytes` to the
+// interpreter: an empty nested repeat between every 22 and a following 25.
+std::string HandedAs(const std::string& bytes) {
+  std::string pattern;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0 && bytes[i - 1] == '\x16' && bytes[i] == '\x19') pattern += "\x16\x19\x00\x00"s;
+    pattern += bytes[i];
+  }
+  return pattern;
+}
+
+TEST_F(InterpreterTest, RepeatCodesInsideWalksNestEightDeep) {
+  // Walk d shows the digit d, then completes the code of walk d + 1.
+  std::string pattern = "N";
+  for (char depth = '8'; depth >= '1'; --depth)
+    pattern = HandedAs(depth + "\x16\x19"s + static_cast<char>(pattern.size()) + pattern + "\x01");
+  Write("\x16\x19"s + static_cast<char>(pattern.size()) + pattern + "\x01");
+  EXPECT_EQ(fake.Row(1).substr(0, 9), "12345678 ");
+  EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+}
+
 TEST_F(InterpreterTest, SplitSequenceActsAsWhole) {
   Write("\x1B[3");
   Write("1mx");
   EXPECT_EQ(fake.AttrAt(1, 1), 4);
   EXPECT_EQ(fake.Row(1).substr(0, 2), "x ");
+}
+
+struct Snapshot {
+  std::array<uint8_t, platform::VideoBytes> cells;
+  int row, col, attr, savedRow, savedCol;
+  bool insert;
+  bool operator==(const Snapshot&) const = default;
+};
+
+TEST_F(InterpreterTest, TextSplitAnywhereGivesTheSameScreen) {
+  const std::string text =
+      "\x1B[2J\x1B[1;33;44mTitle\x1B[0m\r\n\x1B[5;10Hat 5,10\x1B[s\x1B[;3H\x1B[7mrev\x1B[u!"
+      "\x1B[MFT120L4CDE\x0Emusic gone\x1B[?7h\x1Bx\x1B[2555m\x1B[3Aup\x1B[12Cfar\x1B[K"
+      "\x16\x01\x1F" "attr\x16\x08\x0A\x05" "pos\x19*\x0C\x16\x19\x05" "a\x16\x19\x01" "b\x03"
+      "\x02\x16\x09" "ins\x16\x06\x16\x0D\x2E+\x02\x04\x16\x0C\x00\x01\x02\x16\x0A\x01\x02\x01\x05\x50"
+      "\x16\x0B\x02\x01\x01\x18\x50\x16\x0E\x16\x02\x16\x03\x16\x04\x16\x05\x16\x07\tend\b"
+      "\x1B[1;1;1;1;1;1;1;1;1;1;31;2mX\x1B[24;75Hwrap around\x1B[6n\x16\x19\x00\x02\x1B[M\x1B[1989m."s;
+  auto snap = [&] {
+    return Snapshot{fake.video.Bytes, screen.CursorRow, screen.CursorCol, screen.Attribute,
+                    screen.SavedRow, screen.SavedCol, screen.InsertMode};
+  };
+  Write(text);
+  const Snapshot whole = snap();
+  for (size_t at = 0; at <= text.size(); ++at) {
+    SetUp();
+    Write(text.substr(0, at));
+    Write(text.substr(at));
+    ASSERT_TRUE(snap() == whole) << "split at " << at;
+  }
+  SetUp();
+  for (char c : text) Write(std::string(1, c));
+  EXPECT_TRUE(snap() == whole) << "byte by byte";
 }
 
 }  // namespace
