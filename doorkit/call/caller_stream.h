@@ -3,6 +3,7 @@
 // on the kit takes, and the choice of the caller's stream before DoorOpen.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorkit/call/door.h"
 
@@ -17,6 +18,7 @@ struct DoorSwitches {
   bool Telnet = false;       // --telnet
   std::string Device;        // --device=PATH
   bool Console = false;      // --console
+  std::string Invalid;       // the first switch whose value could not be read
   bool AnyStream() const { return Socket >= 0 || Stdio || Connect || !Device.empty(); }
 };
 
@@ -30,6 +32,14 @@ struct DropFileStream {
 
 // Reads the switches from the text after the configuration path.
 DoorSwitches ParseDoorSwitches(std::string_view text);
+
+// Where the values of the switches lie in `text` (what follows the "=" of
+// each): a host, a device or a descriptor, never a local-mode switch.
+struct TextSpan {
+  size_t Offset = 0;
+  size_t Length = 0;
+};
+std::vector<TextSpan> SwitchValueSpans(std::string_view text);
 
 // Opens the caller's stream for a call on `port` (0: none) and attaches it
 // to the serial kit. Returns the empty text, or the start-up error message

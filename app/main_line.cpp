@@ -1,0 +1,36 @@
+#include "app/main_line.h"
+
+#include "app/config_file.h"
+#include "app/door_settings.h"
+#include "app/drop_file.h"
+#include "app/startup_screen.h"
+
+namespace scrawlx {
+
+void TakeCommandLine(App& app, const CommandLine& line) {
+  CallSetup& setup = app.Setup;
+  setup.CommandLine = line.Text;
+  setup.Switches = line.Switches;
+  if (!line.HasConfigPath) StartupError(app, " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)");
+  setup.ConfigPath = line.ConfigPath;
+  setup.LocalMode = line.LocalMode;
+  if (!line.Switches.Invalid.empty()) StartupError(app, line.Switches.Invalid + " Not Valid!");
+}
+
+void SetLocalValues(CallSetup& setup) {
+  setup.ConnectionText = "115200 BAUD,N,8,1";
+  setup.PortText = "0";
+  setup.GraphicsText = "1";
+  setup.MinutesText = "300";
+}
+
+void RunStartup(App& app, const CommandLine& line) {
+  app.Setup.Title = std::string(DoorTitle);
+  TakeCommandLine(app, line);
+  if (app.Setup.LocalMode) SetLocalValues(app.Setup);
+  ReadConfigFile(app);
+  ReadDropFile(app);
+  app.Call = FillDoorCall(app.Setup);
+}
+
+}  // namespace scrawlx

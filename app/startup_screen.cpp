@@ -1,0 +1,102 @@
+#include "app/startup_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "doorkit/output/local_text.h"
+#include "platform/files.h"
+
+namespace scrawlx {
+namespace {
+
+constexpr int LightRed = 12, Red = 4, White = 15, Grey = 7, Yellow = 14;
+
+// 14 segments between 13 colour marks, the first light red.
+constexpr std::string_view RulePattern =
+    " \xC4\xC4`\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4`"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4`"
+    "\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4`"
+    "\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4 ";
+static_assert(RulePattern.size() == 93);
+
+void Write(App& app, std::string_view text) { doorkit::LocalTextWrite(app.Os.Video, app.Out, text); }
+
+void WriteIn(App& app, int foreground, std::string_view text) {
+  doorkit::LocalTextForeground(app.Out, foreground);
+  Write(app, text);
+}
+
+// Clears the screen, draws the rule and writes `message` to end in
+// column 79 of row 2 (from column 1 when it is longer than that).
+void ShowMessage(App& app, std::string_view message) {
+  doorkit::LocalTextClear(app.Os.Video, app.Out);
+  LocalRuleLine(app);
+  int column = std::max(1, 80 - static_cast<int>(message.size()));
+  doorkit::LocalTextGoto(app.Os.Video, 2, column);
+  doorkit::LocalTextForeground(app.Out, White);
+  doorkit::LocalTextWriteLine(app.Os.Video, app.Out, message);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Shows the screen on the console and ends; without a console the board's
+// log learns why from standard error.
+[[noreturn]] void EndStartup(App& app, std::string_view message) {
+  if (!app.Os.Local.Present()) {
+    std::vector<int> caller = CallerDescriptors(app.Setup);
+    platform::LogLine("scrawlx: " + std::string(Trimmed(message)), caller);
+  }
+  app.Os.Local.Draw(app.Os.Video);
+  app.Os.Sys.EndProgram(1);
+  std::abort();  // EndProgram does not return; the compiler cannot see it through the call
+}
+
+}  // namespace
+
+void LocalRuleLine(App& app) {
+  doorkit::LocalTextGoto(app.Os.Video, 3, 1);
+  bool light = true;
+  size_t start = 0;
+  for (;;) {
+    size_t mark = RulePattern.find('`', start);
+    doorkit::LocalTextColour(app.Out, light ? LightRed : Red, 0);
+    Write(app, RulePattern.substr(start, mark == std::string_view::npos ? mark : mark - start));
+    if (mark == std::string_view::npos) break;
+    light = !light;
+    start = mark + 1;
+  }
+}
+
+void StartupError(App& app, std::string_view message) {
+  ShowMessage(app, message);
+  doorkit::LocalTextGoto(app.Os.Video, 6, 1);
+  doorkit::LocalTextForeground(app.Out, Grey);
+  EndStartup(app, message);
+}
+
+void ConfigurationError(App& app) {
+  std::string message = "Configuration Error!  Please check " + std::string(DocumentationName) + ".DOC";
+  ShowMessage(app, message);
+  doorkit::LocalTextGoto(app.Os.Video, 6, 1);
+  EndStartup(app, message);
+}
+
+void DropFileError(App& app) {
+  std::string message = app.Setup.DropFilePath.substr(0, 50) + " Not Found!";
+  ShowMessage(app, message);
+  doorkit::LocalTextGoto(app.Os.Video, 4, 1);
+  WriteIn(app, Grey, " This door supports ");
+  WriteIn(app, Yellow, "DOOR.SYS");
+  WriteIn(app, Grey, " and ");
+  WriteIn(app, Yellow, "DORINFOx.DEF");
+  WriteIn(app, Grey, " -- Check your config files again! \r\n");
+  Write(app, "\r\n");
+  EndStartup(app, message);
+}
+
+}  // namespace scrawlx

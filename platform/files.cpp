@@ -1,0 +1,333 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+enum class Want { Any, Directory, RegularFile };
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+bool Is(const std::string& path, Want want) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (want == Want::Directory) return S_ISDIR(st.st_mode);
+  if (want == Want::RegularFile) return S_ISREG(st.st_mode);
+  return true;
+}
+
+// Entry names of `dir` that `accept` takes, in byte order.
+template <typename Accept>
+std::vector<std::string> EntriesOf(const std::string& dir, Accept accept) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (accept(n)) names.emplace_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The entry of `dir` named `name` up to case that is of the wanted kind:
+// the exact name first, then the case variants in byte order.
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view name, Want want) {
+  if (name == "." || name == "..") {
+    std::string path = Join(dir, name);
+    return Is(path, want) ? std::optional<std::string>(path) : std::nullopt;
+  }
+  std::string exact = Join(dir, name);
+  if (Is(exact, want)) return exact;
+  for (const std::string& n : EntriesOf(dir, [&](std::string_view e) { return SameIgnoringCase(e, name); })) {
+    std::string path = Join(dir, n);
+    if (Is(path, want)) return path;
+  }
+  return std::nullopt;
+}
+
+struct SplitName {
+  std::string Start;                    // "/" for an absolute name, else empty
+  std::vector<std::string_view> Parts;  // components, empty ones dropped
+  bool TrailingSeparator = false;
+};
+
+std::optional<SplitName> Split(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  SplitName split;
+  if (IsSeparator(name.front())) split.Start = "/";
+  split.TrailingSeparator = IsSeparator(name.back());
+  size_t i = 0;
+  while (i < name.size()) {
+    size_t j = i;
+    while (j < name.size() && !IsSeparator(name[j])) ++j;
+    if (j > i) split.Parts.push_back(name.substr(i, j - i));
+    i = j + 1;
+  }
+  return split;
+}
+
+// Resolves every component but the last to a directory.
+std::optional<std::string> ResolveDirectories(const SplitName& split) {
+  std::string dir = split.Start;
+  for (size_t i = 0; i + 1 < split.Parts.size(); ++i) {
+    auto next = FindEntry(dir, split.Parts[i], Want::Directory);
+    if (!next) return std::nullopt;
+    dir = *next;
+  }
+  return dir;
+}
+
+std::optional<std::string> Resolve(std::string_view name, Want want) {
+  auto split = Split(name);
+  if (!split) return std::nullopt;
+  if (split->Parts.empty()) {
+    if (split->Start.empty() || !Is("/", want)) return std::nullopt;
+    return std::string("/");
+  }
+  if (split->TrailingSeparator && want == Want::RegularFile) return std::nullopt;
+  auto dir = ResolveDirectories(*split);
+  if (!dir) return std::nullopt;
+  return FindEntry(*dir, split->Parts.back(), want);
+}
+
+bool MatchPart(std::string_view pattern, std::string_view part) {
+  size_t j = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (j < part.size()) ++j;  // at the end of the part it matches nothing
+      continue;
+    }
+    if (j >= part.size() || Fold(p) != Fold(part[j])) return false;
+    ++j;
+  }
+  return j == part.size();
+}
+
+// Name and extension, split at the last dot (a leading dot starts the name).
+std::pair<std::string_view, std::string_view> NameAndExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t NewFileMode(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view name) { return Resolve(name, Want::Any); }
+
+std::optional<std::string> FindFileMatch(std::string_view name) {
+  if (name.find_first_of("*?") == std::string_view::npos) return Resolve(name, Want::RegularFile);
+  auto split = Split(name);
+  if (!split || split->Parts.empty() || split->TrailingSeparator) return std::nullopt;
+  std::string_view pattern = split->Parts.back();
+  if (pattern.find_first_of("*?") == std::string_view::npos) return Resolve(name, Want::RegularFile);
+  auto dir = ResolveDirectories(*split);
+  if (!dir) return std::nullopt;
+  for (const std::string& n : EntriesOf(*dir, [&](std::string_view e) { return DosNameMatches(pattern, e); })) {
+    std::string path = Join(*dir, n);
+    if (Is(path, Want::RegularFile)) return path;
+  }
+  return std::nullopt;
+}
+
+bool DosNameMatches(std::string_view pattern, std::string_view name) {
+  auto [patternName, patternExt] = NameAndExtension(pattern);
+  auto [nameName, nameExt] = NameAndExtension(name);
+  return MatchPart(patternName, nameName) && MatchPart(patternExt, nameExt);
+}
+
+TextFile::TextFile(std::string_view name) {
+  auto path = Resolve(name, Want::RegularFile);
+  if (!path) return;
+  fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TextFile::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  size_t old = buffer_.size();
+  constexpr size_t Chunk = 65536;
+  buffer_.resize(old + Chunk);
+  ssize_t n;
+  do {
+    n = read(fd_, buffer_.data() + old, Chunk);
+  } while (n < 0 && errno == EINTR);
+  buffer_.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+  if (n <= 0) eof_ = true;
+  return n > 0;
+}
+
+bool TextFile::ReadLine(std::string& line) {
+  line.clear();
+  size_t scanned = pos_;
+  for (;;) {
+    size_t lf = buffer_.find('\n', scanned);
+    if (lf != std::string::npos) {
+      size_t end = (lf > pos_ && buffer_[lf - 1] == '\r') ? lf - 1 : lf;
+      line.assign(buffer_, pos_, end - pos_);
+      pos_ = lf + 1;
+      return true;
+    }
+    size_t unscanned = buffer_.size() - pos_;
+    if (!Fill()) break;
+    scanned = unscanned;  // Fill moved the unread bytes to the front
+  }
+  if (pos_ >= buffer_.size()) return false;
+  line.assign(buffer_, pos_, std::string::npos);
+  pos_ = buffer_.size();
+  return true;
+}
+
+std::vector<std::string> ReadTextLines(std::string_view name, size_t most) {
+  std::vector<std::string> lines;
+  TextFile file(name);
+  std::string line;
+  while (lines.size() < most && file.ReadLine(line)) lines.push_back(std::move(line));
+  return lines;
+}
+
+DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
+  fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return;
+    poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, 5)));
+  }
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
+}
+
+bool ReplaceTextFile(const std::string& path, std::span<const std::string> lines) {
+  std::string content;
+  for (const std::string& line : lines) {
+    content += line;
+    content += "\r\n";
+  }
+  std::string temp = path + std::string(TempSuffix) + "XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+    SyncDirectory(DirectoryOf(path));
+    return true;
+  }
+  unlink(temp.c_str());
+  return false;
+}
+
+void RemoveStaleTemps(const std::string& path) {
+  std::string dir = DirectoryOf(path);
+  std::string prefix = BaseOf(path) + std::string(TempSuffix);
+  auto stale = EntriesOf(dir, [&](std::string_view e) {
+    return e.size() == prefix.size() + 6 && SameIgnoringCase(e.substr(0, prefix.size()), prefix);
+  });
+  for (const std::string& n : stale) unlink(Join(dir, n).c_str());
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void LogLine(std::string_view text, std::span<const int> callerFds) {
+  struct stat err {};
+  if (fstat(STDERR_FILENO, &err) != 0) return;
+  for (int fd : callerFds) {
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == err.st_dev && st.st_ino == err.st_ino) return;
+  }
+  std::string line(text);
+  line += '\n';
+  WriteAll(STDERR_FILENO, line);
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// Files as DOS finds and reads them: names matched without regard to case
+// in every component, `\` as well as `/` between components, DOS wildcards
+// in the last one; text read line by line (CR LF or LF) and written with
+// CR LF; a whole file replaced atomically under a lock on its directory.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The existing path that `name` names: each component the entry of that
+// exact name, else the first (in byte order) whose name differs only in
+// the case of A-Z. Wildcards are not expanded here. Empty when none.
+std::optional<std::string> ResolvePath(std::string_view name);
+
+// The first regular file (byte order of names) that `name` matches, its
+// last component taken as a DOS pattern (`*` and `?`). Directories never
+// match. Empty when none does or any directory on the way is missing.
+std::optional<std::string> FindFileMatch(std::string_view name);
+inline bool FileMatchExists(std::string_view name) { return FindFileMatch(name).has_value(); }
+
+// DOS pattern match of one name (no separators): name and extension are
+// matched apart, `*` takes the rest of its part, `?` one byte or none at
+// the end of its part, letters without regard to case.
+bool DosNameMatches(std::string_view pattern, std::string_view name);
+
+// A text file open for reading, line by line. A line ends with LF, a CR
+// right before it is dropped; a last line without an end still counts.
+// Lines of any length and any bytes (NUL included) are read as they are.
+class TextFile {
+ public:
+  // Opens the regular file that `name` resolves to; see IsOpen.
+  explicit TextFile(std::string_view name);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next line into `line`; false at the end of the file (or on a read
+  // error), leaving `line` empty.
+  bool ReadLine(std::string& line);
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+// The first `most` lines of the text file `name` (fewer when it is shorter;
+// none when it cannot be opened).
+std::vector<std::string> ReadTextLines(std::string_view name, size_t most);
+
+// An exclusive lock on a directory, held from construction to destruction.
+// The lock is on the directory itself, so renames inside it keep it.
+class DirectoryLock {
+ public:
+  // Waits up to `timeoutMs` for the lock; see Held.
+  explicit DirectoryLock(const std::string& directory, int timeoutMs = 10000);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// Replaces `path` with `lines`, each ended by CR LF: written to a temporary
+// file beside it (its name `path` + TempSuffix + six characters), flushed
+// to disk and renamed over it, so readers see the old file or the new one
+// and never a part. False, with the old file untouched, when it fails.
+// Callers hold the directory's lock.
+inline constexpr std::string_view TempSuffix = ".tmp.";
+bool ReplaceTextFile(const std::string& path, std::span<const std::string> lines);
+
+// Removes the temporary files that a replace of `path` killed midway left
+// behind. Only safe under the directory's lock.
+void RemoveStaleTemps(const std::string& path);
+
+// Directory part of a path ("." when it has none).
+std::string DirectoryOf(const std::string& path);
+
+// Writes `text` and a line end to standard error, unless standard error is
+// closed or is the same open file as one of `callerFds` (the caller's
+// stream must never see the door's diagnostics).
+void LogLine(std::string_view text, std::span<const int> callerFds);
+
+}  // namespace platform

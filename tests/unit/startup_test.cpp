@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/main_line.h"
+#include "app/startup_screen.h"
+#include "fakes/fake_platform.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using testing_files::ScratchDir;
+
+// The rule on row 3: segment lengths, the first light red (12), then red (4).
+std::vector<uint8_t> RuleColours() {
+  const int lengths[] = {3, 12, 2, 11, 12, 6, 4, 7, 2, 6, 4, 4, 4, 3};
+  std::vector<uint8_t> colours;
+  for (int i = 0; i < 14; ++i) colours.insert(colours.end(), lengths[i], i % 2 == 0 ? 12 : 4);
+  return colours;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.Enter(); }
+
+  // Runs start-up on `tail`; the status it ended with, or -1 when it ran on.
+  int Run(const std::string& tail) {
+    app.emplace(fake.Os());
+    try {
+      scrawlx::RunStartup(*app, scrawlx::ParseCommandLine(tail));
+    } catch (const fakes::ProgramEnded& end) {
+      return end.Status;
+    }
+    return -1;
+  }
+
+  void ExpectScreen(const std::string& message, int cursorRow, uint8_t finalAttribute) {
+    int start = std::max(1, 80 - static_cast<int>(message.size()));
+    std::string row2 = std::string(start - 1, ' ') + message;
+    row2.resize(80, ' ');
+    if (message.size() < 80) {
+      EXPECT_EQ(fake.Row(2), row2);
+      for (int c = start; c < 80; ++c) EXPECT_EQ(fake.AttrAt(2, c), 0x0F) << c;
+    } else {
+      EXPECT_EQ(fake.Row(2), message.substr(0, 80));
+    }
+    EXPECT_EQ(fake.Row(1), std::string(80, ' '));
+    std::string rule = " " + std::string(78, '\xC4') + " ";
+    auto colours = RuleColours();
+    if (message.size() < 80) {
+      EXPECT_EQ(fake.Row(3), rule);
+      for (int c = 1; c <= 80; ++c) EXPECT_EQ(fake.AttrAt(3, c), colours[c - 1]) << "column " << c;
+    }
+    EXPECT_EQ(fake.video.CursorRow, cursorRow);
+    EXPECT_EQ(fake.video.CursorCol, 1);
+    EXPECT_EQ(app->Out.Attribute, finalAttribute);
+    EXPECT_GE(fake.console.draws, 1);
+  }
+
+  ScratchDir dir;
+  fakes::FakePlatform fake;
+  std::optional<scrawlx::App> app;
+};
+
+TEST_F(StartupTest, ErrorScreensEndWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string config;  // written to wall.cfg when not empty
+    std::string message;
+    int cursorRow;
+    uint8_t attribute;
+  } cases[] = {
+      {"no arguments", "", "", " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)", 6, 7},
+      {"switch first", "/L wall.cfg", "", " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)", 6, 7},
+      {"missing", "missing.cfg /L", "", "MISSING.CFG Not Found!", 6, 7},
+      {"directory", "adir /L", "", "ADIR Not Found!", 6, 7},
+      {"two lines", "wall.cfg /L", "door.sys\r\nunused\r\n", "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
+      {"empty", "wall.cfg /L", "", "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
+      {"binary", "wall.cfg /L", std::string("\x01\x02\0\xFF\x1A\r\x80", 7),
+       "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
+      {"bad switch", "wall.cfg --socket=x", "", "--socket=x Not Valid!", 6, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.MakeDir("adir");
+    dir.Write("wall.cfg", c.config);
+    fake.console.draws = 0;
+    platform::VideoReset(fake.video);
+    EXPECT_EQ(Run(c.tail), 1);
+    ExpectScreen(c.message, c.cursorRow, c.attribute);
+  }
+}
+
+TEST_F(StartupTest, DropFileScreenCutsThePathAndNamesTheFormats) {
+  std::string path = "/no/such/board/directory/that/is/rather/long/node1/door.sys";
+  dir.Write("wall.cfg", path + "\r\n\r\nSysop\r\n");
+  EXPECT_EQ(Run("wall.cfg"), 1);
+  std::string message = "/NO/SUCH/BOARD/DIRECTORY/THAT/IS/RATHER/LONG/NODE1 Not Found!";
+  ASSERT_EQ(message.size(), 50u + 11u);
+  ExpectScreen(message, 7, 7);  // the help fills row 4, so its line end lands on row 6
+  std::string help = " This door supports DOOR.SYS and DORINFOx.DEF -- Check your config files again! ";
+  EXPECT_EQ(fake.Row(4), help);
+  EXPECT_EQ(fake.Row(5), std::string(80, ' '));
+  std::string yellow(help.size(), 7);
+  std::fill_n(yellow.begin() + 20, 8, 14);
+  std::fill_n(yellow.begin() + 33, 12, 14);
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(fake.AttrAt(4, c), static_cast<uint8_t>(yellow[c - 1])) << c;
+}
+
+TEST_F(StartupTest, LongMessageStartsInColumnOne) {
+  std::string path(90, 'p');
+  EXPECT_EQ(Run(path + " /L"), 1);
+  std::string message = std::string(90, 'P') + " Not Found!";
+  EXPECT_EQ(fake.Row(2), message.substr(0, 80));
+  EXPECT_EQ(fake.Row(3).substr(0, 21), message.substr(80));
+  EXPECT_EQ(fake.video.CursorRow, 6);
+}
+
+TEST_F(StartupTest, HeadlessErrorAlsoGoesToStandardError) {
+  fakes::FakeConsole headless(false);
+  scrawlx::App quiet(platform::Platform{fake.video, fake.system, headless, fake.serial});
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(scrawlx::RunStartup(quiet, scrawlx::ParseCommandLine("gone.cfg")), fakes::ProgramEnded);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawlx: GONE.CFG Not Found!\n");
+  EXPECT_EQ(fake.Row(2).substr(60), "GONE.CFG Not Found! ");
+}
+
+TEST_F(StartupTest, LocalRunFromThreeLines) {
+  dir.Write("wall.cfg", "c:\\bbs\\door.sys\r\nanything\r\nThe Sysop\r\nmore\r\n");
+  EXPECT_EQ(Run("Wall.Cfg /l"), -1);
+  const scrawlx::CallSetup& s = app->Setup;
+  EXPECT_EQ(s.Title, "Scrawlbox Lite v2L");
+  EXPECT_EQ(s.CommandLine, "WALL.CFG /L");
+  EXPECT_EQ(s.ConfigPath, "WALL.CFG");
+  EXPECT_TRUE(s.LocalMode);
+  EXPECT_EQ(s.DropFilePath, "C:\\BBS\\DOOR.SYS");
+  EXPECT_EQ(s.SysopName, "The Sysop");
+  EXPECT_EQ(s.UserName, "The Sysop");
+  EXPECT_EQ(s.ConnectionText, "115200 BAUD,N,8,1");
+  EXPECT_EQ(s.PortText, "0");
+  EXPECT_EQ(s.GraphicsText, "1");
+  EXPECT_EQ(s.MinutesText, "300");
+  EXPECT_EQ(app->Call.Text(doorkit::TextId::PortText), "0");
+  EXPECT_EQ(fake.console.draws, 0);  // nothing shown before admission
+}
+
+TEST_F(StartupTest, EmptyThirdLineAndMegabyteLines) {
+  dir.Write("wall.cfg", "door.sys\r\n\r\n\r\n");
+  EXPECT_EQ(Run("wall.cfg /L"), -1);
+  EXPECT_EQ(app->Setup.SysopName, "");
+  EXPECT_EQ(app->Setup.UserName, "");
+
+  std::string mega(1 << 20, 'x');
+  dir.Write("wall.cfg", mega + "\r\n" + mega + "\r\n" + mega);
+  EXPECT_EQ(Run("wall.cfg /L"), -1);
+  EXPECT_EQ(app->Setup.SysopName, mega);
+  EXPECT_EQ(Run("wall.cfg"), 1);  // no such drop file
+  EXPECT_EQ(fake.Row(2).substr(18), std::string(50, 'X') + " Not Found! ");
+}
+
+}  // namespace
