@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/console_tty.h"
+
 namespace platform {
 namespace {
 
@@ -32,11 +34,6 @@ bool StdioTouchesControllingTerminal() {
   return same;
 }
 
-std::unique_ptr<Console> OpenConsole(bool want) {
-  if (!want) return std::make_unique<HeadlessConsole>();
-  return std::make_unique<HeadlessConsole>();
-}
-
 }  // namespace
 
 bool ConsoleRule(bool localMode, bool consoleSwitch, bool stdioCaller, bool stdioOnConsole) {
@@ -51,8 +48,15 @@ bool ConsoleWanted(bool localMode, bool consoleSwitch, bool stdioCaller) {
   return ConsoleRule(localMode, consoleSwitch, stdioCaller, onTty);
 }
 
-LinuxPlatform::LinuxPlatform(bool wantConsole) : console_(OpenConsole(wantConsole)) {
+LinuxPlatform::LinuxPlatform(bool wantConsole) {
   VideoReset(video_);
+  std::unique_ptr<TtyConsole> tty = wantConsole ? TtyConsole::Open() : nullptr;
+  if (tty) {
+    system_.SetConsoleFd(tty->Fd());
+    console_ = std::move(tty);
+  } else {
+    console_ = std::make_unique<HeadlessConsole>();
+  }
   system_.OnEnd([this] { Finish(); });
 }
 

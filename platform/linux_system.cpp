@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -19,8 +20,35 @@ namespace {
 constexpr int64_t NsPerDay = 86400LL * 1000000000LL;
 
 volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t resizeSignals = 0;
+// A signal writes a byte here, so a wait that is about to block in poll()
+// wakes even when the signal came just before it.
+int wakeRead = -1, wakeWrite = -1;
 
-void OnStopSignal(int) { stopSignal = 1; }
+void Wake() {
+  int saved = errno;
+  if (wakeWrite >= 0) {
+    ssize_t ignored = write(wakeWrite, "", 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void OnStopSignal(int) {
+  stopSignal = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  resizeSignals = resizeSignals + 1;
+  Wake();
+}
+
+void DrainWake() {
+  char buf[64];
+  while (wakeRead >= 0 && read(wakeRead, buf, sizeof buf) > 0) {
+  }
+}
 
 int64_t MonotonicNs() {
   timespec ts{};
@@ -42,11 +70,21 @@ int64_t NsSinceLocalMidnight() {
 int64_t TickNs(int64_t ticks) { return ticks * NsPerDay / TicksPerDay; }
 
 void InstallSignals() {
+  if (wakeRead < 0) {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      wakeRead = fds[0];
+      wakeWrite = fds[1];
+    }
+  }
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
   sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sa.sa_handler = OnResize;
+  sigaction(SIGWINCH, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a send to a gone caller is carrier loss, not death
 }
 
@@ -58,18 +96,98 @@ int WaitChild(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void DefaultChildSignals() {
+  for (int sig : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
+    signal(sig, SIG_DFL);
+}
+
 // Runs argv in a child with the signals a child expects, and waits for it.
 int RunChild(const char* const argv[]) {
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    DefaultChildSignals();
     execv(argv[0], const_cast<char* const*>(argv));
     _exit(127);
   }
   return WaitChild(pid);
+}
+
+// The door's handling of the signals a terminal's keys send, set aside
+// while a child owns the terminal: the door neither dies of them nor stops
+// when it takes the terminal back.
+class TerminalSignalsIgnored {
+ public:
+  TerminalSignalsIgnored() {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &ign, &saved_[i]);
+  }
+  ~TerminalSignalsIgnored() {
+    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &saved_[i], nullptr);
+  }
+  TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
+  TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
+
+ private:
+  static constexpr int Signals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+  struct sigaction saved_[std::size(Signals)] {};
+};
+
+// The terminal blocking for the child, as a shell expects its terminal;
+// put back as the door uses it afterwards.
+class BlockingWhileChild {
+ public:
+  explicit BlockingWhileChild(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
+    if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_ & ~O_NONBLOCK);
+  }
+  ~BlockingWhileChild() {
+    if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_);
+  }
+  BlockingWhileChild(const BlockingWhileChild&) = delete;
+  BlockingWhileChild& operator=(const BlockingWhileChild&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
+
+// Runs argv on the terminal `tty` as its foreground job, and waits for it.
+// A child stopped from its keyboard is continued: the door has no job
+// control to give back to.
+int RunOnTerminal(const char* const argv[], int tty) {
+  TerminalSignalsIgnored ignored;
+  BlockingWhileChild blocking(tty);
+  bool foreground = tcgetpgrp(tty) == getpgrp();
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (foreground) tcsetpgrp(tty, getpid());
+    for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
+    DefaultChildSignals();
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  if (foreground) tcsetpgrp(tty, pid);
+  int status = 0;
+  int result = -1;
+  for (;;) {
+    pid_t got = waitpid(pid, &status, WUNTRACED);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    if (WIFSTOPPED(status)) {
+      if (foreground) tcsetpgrp(tty, pid);
+      kill(-pid, SIGCONT);
+      continue;
+    }
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    break;
+  }
+  if (foreground) tcsetpgrp(tty, getpgrp());
+  return result;
 }
 
 }  // namespace
@@ -107,12 +225,14 @@ TimeOfDay LinuxSystem::LocalTime() {
 
 void LinuxSystem::Wait(std::span<const int> fds, int timeoutMs) {
   if (stopSignal) return;
-  pollfd set[8];
+  pollfd set[9];
   nfds_t n = 0;
+  if (wakeRead >= 0) set[n++] = pollfd{wakeRead, POLLIN, 0};
   for (int fd : fds) {
-    if (fd >= 0 && n < 8) set[n++] = pollfd{fd, POLLIN, 0};
+    if (fd >= 0 && n < std::size(set)) set[n++] = pollfd{fd, POLLIN, 0};
   }
-  poll(set, n, timeoutMs);  // EINTR from a stop signal ends the wait early
+  poll(set, n, timeoutMs);  // a signal wakes it through the pipe, or by EINTR
+  DrainWake();
 }
 
 bool LinuxSystem::StopRequested() { return stopSignal != 0; }
@@ -124,10 +244,13 @@ void LinuxSystem::EndProgram(int status) {
 }
 
 int LinuxSystem::RunShell() {
+  // The shell belongs on the console; without one there is none, and the
+  // door's own standard streams may well be the caller's.
+  if (consoleFd_ < 0) return -1;
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   const char* argv[] = {shell, nullptr};
-  return RunChild(argv);
+  return RunOnTerminal(argv, consoleFd_);
 }
 
 int LinuxSystem::RunCommand(const std::string& command) {
@@ -144,5 +267,6 @@ std::string LinuxSystem::ProgramPath() {
 
 bool StopSignalled() { return stopSignal != 0; }
 void ResetStopSignal() { stopSignal = 0; }
+unsigned ResizeSignals() { return static_cast<unsigned>(resizeSignals); }
 
 }  // namespace platform

@@ -27,15 +27,21 @@ class LinuxSystem final : public System {
 
   // Run, in order, before the program ends (terminal restores).
   void OnEnd(std::function<void()> restore) { restores_.push_back(std::move(restore)); }
+  // The console's terminal, which the sysop's shell is given as its
+  // foreground; -1 (the default) when there is none.
+  void SetConsoleFd(int fd) { consoleFd_ = fd; }
 
  private:
   int64_t startNs_ = 0;        // monotonic clock at start
   int64_t startTickNs_ = 0;    // ticks since midnight at start, in ns
   std::vector<std::function<void()>> restores_;
+  int consoleFd_ = -1;
 };
 
 // The stop flag that SIGHUP and SIGTERM set; tests may clear it.
 bool StopSignalled();
 void ResetStopSignal();
+// How many times the terminal was resized (SIGWINCH) since start.
+unsigned ResizeSignals();
 
 }  // namespace platform

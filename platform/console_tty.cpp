@@ -1,0 +1,196 @@
+#include "platform/console_tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/linux_system.h"
+
+namespace platform {
+namespace {
+
+constexpr char PlainModes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr int WriteStallMs = 2000;  // a terminal that takes nothing this long is left behind
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// A fatal signal that is not the kit's normal way out (SIGINT sent from
+// outside, a crash) must not leave the terminal raw. The handler only
+// touches what it is given here, with async-signal-safe calls.
+struct FatalRestore {
+  volatile sig_atomic_t armed = 0;
+  int fd = -1;
+  termios mode{};
+};
+FatalRestore fatalRestore;
+
+void OnFatalSignal(int sig) {
+  if (fatalRestore.armed) {
+    ssize_t ignored = write(fatalRestore.fd, PlainModes, sizeof PlainModes - 1);
+    (void)ignored;
+    tcsetattr(fatalRestore.fd, TCSANOW, &fatalRestore.mode);
+  }
+  raise(sig);  // the handler was reset: the signal does what it always did
+}
+
+void InstallFatalRestore() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler != SIG_DFL) continue;  // ignored or handled by someone who asked
+    struct sigaction sa {};
+    sa.sa_handler = OnFatalSignal;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TtyConsole> TtyConsole::Open(const char* path) {
+  int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  if (!isatty(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<TtyConsole>(fd);
+}
+
+TtyConsole::TtyConsole(int fd) : fd_(fd) {
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  tcgetattr(fd_, &found_);
+  InstallFatalRestore();
+  EnterRaw();
+}
+
+TtyConsole::~TtyConsole() {
+  Restore();
+  close(fd_);
+}
+
+void TtyConsole::EnterRaw() {
+  termios raw = found_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  fatalRestore.fd = fd_;
+  fatalRestore.mode = found_;
+  fatalRestore.armed = 1;
+  tcsetattr(fd_, TCSADRAIN, &raw);
+}
+
+void TtyConsole::LeaveRaw() {
+  tcsetattr(fd_, TCSADRAIN, &found_);
+  fatalRestore.armed = 0;
+}
+
+TerminalSize TtyConsole::Size() const {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0) return TerminalSize{};
+  return TerminalSize{ws.ws_row, ws.ws_col};
+}
+
+void TtyConsole::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size() && !hungUp_) {
+    ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, WriteStallMs) <= 0) break;
+    } else {
+      hungUp_ = true;  // the terminal is gone
+    }
+  }
+  if (done < bytes.size()) renderer_.Invalidate();  // what it shows is no longer known
+}
+
+void TtyConsole::Draw(const VideoMemory& video) {
+  if (!Live() || hungUp_) return;
+  unsigned resizes = ResizeSignals();
+  if (resizes != resizes_) {
+    resizes_ = resizes;
+    renderer_.Invalidate();  // a resized terminal may have moved or lost what it showed
+  }
+  std::string frame = renderer_.Frame(video, Size());
+  if (!frame.empty()) Write(frame);
+}
+
+void TtyConsole::Pump() {
+  if (!Live()) return;
+  int64_t now = NowMs();
+  char buf[256];
+  while (!hungUp_) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      keys_.Feed(std::string_view(buf, static_cast<size_t>(n)), now);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 || errno != EAGAIN) hungUp_ = true;  // end of file or an error: no more keys
+      break;
+    }
+  }
+  keys_.Expire(now);
+}
+
+bool TtyConsole::KeyWaiting() {
+  Pump();
+  return keys_.KeyWaiting();
+}
+
+bool TtyConsole::AltHeld() {
+  Pump();
+  return keys_.AltHeld();
+}
+
+std::string TtyConsole::ReadKey() {
+  Pump();
+  return keys_.ReadKey();
+}
+
+void TtyConsole::Suspend() {
+  if (!Live()) return;
+  Write(renderer_.Leave());
+  LeaveRaw();
+  suspended_ = true;
+}
+
+void TtyConsole::Resume(const VideoMemory& video) {
+  if (!suspended_ || restored_) return;
+  suspended_ = false;
+  keys_.Clear();  // what was typed was the shell's
+  EnterRaw();
+  renderer_.Invalidate();
+  Draw(video);
+}
+
+void TtyConsole::Restore() {
+  if (restored_) return;
+  if (!suspended_) {
+    Write(renderer_.Leave());
+    LeaveRaw();
+  }
+  restored_ = true;
+}
+
+}  // namespace platform
