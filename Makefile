@@ -28,7 +28,8 @@ fuzz:
 	cmake -S fuzz -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	mkdir -p $(BUILD)/fuzz/corpus
-	$(BUILD)/fuzz/fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus fuzz/seeds
+	$(BUILD)/fuzz/fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ \
+	  $(BUILD)/fuzz/corpus fuzz/seeds
 
 clean:
 	rm -rf $(BUILD)

@@ -3,7 +3,7 @@
 #include "doorkit/output/avatar.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -127,29 +127,78 @@ void RunWithArguments(LocalScreen& s, Interpreter& t) {
   LocalCellOffset(s);
 }
 
+// The bytes of a pattern still ahead of the walk, front first, in a ring
+// that grows by doubling up to the pattern cap: taking from the front and
+// writing an expansion before it cost one step a byte.
+class PatternAhead {
+ public:
+  explicit PatternAhead(const std::string& pattern) {
+    size_t n = std::min(pattern.size(), AvatarPatternCap);
+    Reserve(std::max<size_t>(n, 1));
+    for (size_t i = 0; i < n; ++i) ring_[i] = static_cast<uint8_t>(pattern[i]);
+    size_ = n;
+  }
+  size_t Size() const { return size_; }
+  uint8_t operator[](size_t i) const { return ring_[(head_ + i) & mask_]; }
+  uint8_t TakeFront() {
+    uint8_t b = ring_[head_];
+    head_ = (head_ + 1) & mask_;
+    --size_;
+    return b;
+  }
+  void DropFront(size_t n) {
+    head_ = (head_ + n) & mask_;
+    size_ -= n;
+  }
+  void KeepFront(size_t n) { size_ = std::min(size_, n); }
+  void PushFront(uint8_t b) {
+    head_ = (head_ - 1) & mask_;
+    ring_[head_] = b;
+    ++size_;
+  }
+  // Room for `n` bytes in all; never more than the cap is asked for.
+  void Reserve(size_t n) {
+    size_t capacity = ring_.size();
+    if (n <= capacity) return;
+    while (capacity < n) capacity = capacity == 0 ? 64 : capacity * 2;
+    std::vector<uint8_t> grown(capacity);
+    for (size_t i = 0; i < size_; ++i) grown[i] = (*this)[i];
+    ring_.swap(grown);
+    head_ = 0;
+    mask_ = capacity - 1;
+  }
+  void Assign(const std::vector<uint8_t>& bytes) {
+    Reserve(bytes.size());
+    head_ = 0;
+    size_ = bytes.size();
+    std::copy(bytes.begin(), bytes.end(), ring_.begin());
+  }
+
+ private:
+  std::vector<uint8_t> ring_;
+  size_t head_ = 0, size_ = 0, mask_ = 0;
+};
+
 // One walk over a pattern that it rewrites as it goes: `walked` holds the
-// bytes of this pass already handed on, `rest` those still ahead, so a
-// nested repeat at the walk's position is replaced at the front of `rest`.
+// bytes of this pass already handed on, `ahead` those still to come, so a
+// nested repeat at the walk's position is replaced at the front of `ahead`.
 class PatternWalk {
  public:
-  PatternWalk(const std::string& pattern)
-      : rest_(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(
-                                                     std::min(pattern.size(), AvatarPatternCap))) {}
+  explicit PatternWalk(const std::string& pattern) : ahead_(pattern) {}
 
   // False when the budget ran out: every walk then ends.
   bool Pass(LocalScreen& s, Interpreter& t) {
     if (!walked_.empty()) {
-      rest_.assign(walked_.begin(), walked_.end());
+      ahead_.Assign(walked_);
       walked_.clear();
     }
-    while (!rest_.empty()) {
+    while (ahead_.Size() > 0) {
       if (t.WalkBudget <= 0) return false;
-      if (rest_.size() >= 2 && rest_[0] == AvatarLead && rest_[1] == AvatarRepeat) {
+      if (ahead_.Size() >= 2 && ahead_[0] == AvatarLead && ahead_[1] == AvatarRepeat) {
         if (!ExpandNested(t)) return false;
         continue;
       }
-      uint8_t b = rest_.front();
-      rest_.pop_front();
+      uint8_t b = ahead_.TakeFront();
       walked_.push_back(b);
       t.WalkBudget -= 1;
       LocalInterpret(s, t, b);
@@ -158,34 +207,36 @@ class PatternWalk {
   }
 
  private:
-  // ^V ^Y k, k bytes, m at the front of rest_ becomes the k bytes m times.
-  // One that runs past the end of the pattern is dropped with the rest of it.
+  // ^V ^Y k, k bytes, m at the front becomes the k bytes m times. One that
+  // runs past the end of the pattern is dropped with the rest of it.
   bool ExpandNested(Interpreter& t) {
-    if (rest_.size() < 3 || 3u + rest_[2] >= rest_.size()) {
-      rest_.clear();
+    if (ahead_.Size() < 3 || 3u + ahead_[2] >= ahead_.Size()) {
+      ahead_.KeepFront(0);
       return true;
     }
-    size_t k = rest_[2];
-    std::vector<uint8_t> sub(rest_.begin() + 3, rest_.begin() + 3 + static_cast<std::ptrdiff_t>(k));
-    size_t m = rest_[3 + k];
-    rest_.erase(rest_.begin(), rest_.begin() + 4 + static_cast<std::ptrdiff_t>(k));
+    size_t k = ahead_[2];
+    std::array<uint8_t, 255> sub;
+    for (size_t i = 0; i < k; ++i) sub[i] = ahead_[3 + i];
+    size_t m = ahead_[3 + k];
+    ahead_.DropFront(4 + k);
     // The whole pattern stays within the cap: what does not fit is dropped
     // from its end.
     size_t room = AvatarPatternCap - walked_.size();
     size_t write = std::min(k * m, room);
-    rest_.resize(std::min(rest_.size(), room - write));
+    ahead_.KeepFront(room - write);
     auto cost = static_cast<int64_t>(write) + 1;
     if (cost > t.WalkBudget) {
       t.WalkBudget = 0;
       return false;
     }
     t.WalkBudget -= cost;
-    for (size_t i = write; i-- > 0;) rest_.push_front(sub[i % k]);
+    ahead_.Reserve(ahead_.Size() + write);
+    for (size_t i = write; i-- > 0;) ahead_.PushFront(sub[i % k]);
     return true;
   }
 
   std::vector<uint8_t> walked_;
-  std::deque<uint8_t> rest_;
+  PatternAhead ahead_;
 };
 
 }  // namespace
