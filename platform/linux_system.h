@@ -26,7 +26,7 @@ class LinuxSystem final : public System {
   std::string ProgramPath() override;
 
   // Run, in order, before the program ends (terminal restores).
-  void OnEnd(std::function<void()> restore) { restores_.push_back(std::move(restore)); }
+  void OnEnd(std::function<void()> restore) override { restores_.push_back(std::move(restore)); }
   // The console's terminal, which the sysop's shell is given as its
   // foreground; -1 (the default) when there is none.
   void SetConsoleFd(int fd) { consoleFd_ = fd; }

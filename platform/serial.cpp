@@ -8,7 +8,7 @@ namespace platform {
 void SerialKit::Attach(std::unique_ptr<Stream> stream) { stream_ = std::move(stream); }
 
 void SerialKit::SerialOpen(int port, int& /*irq*/, int /*dataBits*/, int /*parity*/,
-                           int /*stopBits*/, int32_t /*speed*/, int /*flowControl*/,
+                           int /*stopBits*/, int32_t /*speed*/, int flowControl,
                            int /*useFossil*/) {
   // Port 0 opens nothing: sending does nothing, nothing waits, and the
   // carrier counts as present.
@@ -16,7 +16,10 @@ void SerialKit::SerialOpen(int port, int& /*irq*/, int /*dataBits*/, int /*parit
     open_ = false;
     return;
   }
-  if (!open_) stream_->Reacquire();
+  if (!open_) {
+    stream_->SetFlowControl(flowControl);
+    stream_->Reacquire();
+  }
   open_ = true;
 }
 
@@ -68,11 +71,11 @@ void SerialKit::SerialSend(std::string_view text) {
       continue;
     }
     auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
-    if (waited.count() >= StallMs) {
+    if (waited.count() >= stallMs_) {
       stalled_ = true;  // a caller who stopped reading counts as gone
       return;
     }
-    stream_->WaitWritable(static_cast<int>(StallMs - waited.count()));
+    stream_->WaitWritable(static_cast<int>(stallMs_ - waited.count()));
   }
 }
 

@@ -16,10 +16,15 @@ class SerialKit {
   // How long a send may make no progress before the carrier counts as lost.
   static constexpr int StallMs = 30000;
 
-  // The stream the next open uses. Without one, opening a port other than
-  // 0 opens nothing either (the stream is chosen before the call opens).
+  // The stream the next open uses, chosen before the call opens; it is
+  // taken up (Reacquire) by each open and released by each close. Without
+  // one, opening a port other than 0 opens nothing either. An attached
+  // stream makes the call a remote one whatever port the drop file named;
+  // port 0 still opens nothing, so the call opens it with a port above 0.
   void Attach(std::unique_ptr<Stream> stream);
   bool HasStream() const { return stream_ != nullptr; }
+  // Shortens the send stall for tests.
+  void SetStallMs(int ms) { stallMs_ = ms; }
 
   void SerialOpen(int port, int& irq, int dataBits, int parity, int stopBits, int32_t speed,
                   int flowControl, int useFossil);
@@ -47,6 +52,7 @@ class SerialKit {
   bool afterCr_ = false;
   bool carrierWatch_ = false;
   bool stalled_ = false;
+  int stallMs_ = StallMs;
 };
 
 }  // namespace platform

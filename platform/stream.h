@@ -31,6 +31,9 @@ class Stream {
   virtual void Release() = 0;
   // Takes the stream up again after Release.
   virtual void Reacquire() = 0;
+  // The flow control the next Reacquire sets where the stream has any
+  // (0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both).
+  virtual void SetFlowControl(int /*mode*/) {}
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // count and the time of day, blocking waits, stop signals, program end and
 // outside programs. Tests replace it with a clock they step.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,8 @@ class System {
   // Ends the program: restores every terminal mode the door changed, then
   // exits with `status`.
   [[noreturn]] virtual void EndProgram(int status) = 0;
+  // Adds a restore (of a terminal mode) that the program end runs.
+  virtual void OnEnd(std::function<void()> /*restore*/) {}
 
   // Runs the sysop's interactive shell ($SHELL, else /bin/sh) on the
   // console and waits for it; -1 when none could be started.

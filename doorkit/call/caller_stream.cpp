@@ -1,0 +1,104 @@
+#include "doorkit/call/caller_stream.h"
+
+#include <memory>
+
+#include "platform/stream_connect.h"
+#include "platform/stream_device.h"
+#include "platform/stream_socket.h"
+#include "platform/stream_stdio.h"
+#include "platform/telnet_stream.h"
+
+namespace doorkit {
+namespace {
+
+// A start-up error is one row of the local screen.
+constexpr size_t RowWidth = 79;
+
+// `before` + name + `after`, the name cut from the front when the whole
+// would not fit on the row.
+std::string Naming(std::string_view before, std::string_view name, std::string_view after) {
+  size_t room = RowWidth - before.size() - after.size();
+  std::string shown(name);
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  return std::string(before) + shown + std::string(after);
+}
+
+struct Opened {
+  std::unique_ptr<platform::Stream> Stream;
+  std::string Error;
+};
+
+Opened Fail(std::string message) { return {nullptr, std::move(message)}; }
+
+// The switch's stream; the first of --socket, --stdio, --connect, --device.
+Opened OpenSwitched(Door& door, const DoorSwitches& sw) {
+  if (sw.Socket >= 0) {
+    auto s = platform::SocketStream::Inherit(sw.Socket);
+    if (!s) return Fail("Socket " + std::to_string(sw.Socket) + " Not Open!");
+    return {std::move(s), {}};
+  }
+  if (sw.Stdio) {
+    if (!platform::StdioStream::Available()) return Fail("Standard Input/Output Not Open!");
+    auto s = std::make_unique<platform::StdioStream>();
+    door.Os.Sys.OnEnd(s->EndHook());
+    return {std::move(s), {}};
+  }
+  if (sw.Connect) {
+    auto s = platform::ConnectTcp(sw.ConnectHost, sw.ConnectPort);
+    std::string where = sw.ConnectHost + ":" + std::to_string(sw.ConnectPort);
+    if (!s) return Fail(Naming("Cannot Connect to ", where, "!"));
+    return {std::move(s), {}};
+  }
+  return Fail({});
+}
+
+Opened OpenDevice(Door& door, const std::string& path) {
+  auto s = platform::DeviceStream::Open(path);
+  if (!s) return Fail(Naming("", path, " Not Available!"));
+  door.Os.Sys.OnEnd(s->EndHook());
+  return {std::move(s), {}};
+}
+
+// DOOR32.SYS without a stream switch: the handle is inherited.
+Opened OpenDoor32(Door& door, const DropFileStream& drop) {
+  std::string handle = std::to_string(drop.Handle);
+  if (drop.CommType == 1) {
+    auto s = platform::DeviceStream::Inherit(drop.Handle);
+    if (!s) return Fail("Serial Handle " + handle + " Not Open! Give --device=PATH");
+    door.Os.Sys.OnEnd(s->EndHook());
+    return {std::move(s), {}};
+  }
+  auto s = platform::SocketStream::Inherit(drop.Handle);
+  if (!s) return Fail("Socket " + handle + " Not Open! Give --stdio or --connect=HOST:PORT");
+  return {std::move(s), {}};
+}
+
+bool Door32Remote(const DropFileStream& drop) {
+  return drop.Door32 && (drop.CommType == 1 || drop.CommType == 2);
+}
+
+}  // namespace
+
+std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const DropFileStream& drop,
+                             int port) {
+  Opened opened;
+  bool telnet = switches.Telnet;
+  if (switches.Socket >= 0 || switches.Stdio || switches.Connect) {
+    opened = OpenSwitched(door, switches);
+  } else if (!switches.Device.empty()) {
+    opened = OpenDevice(door, switches.Device);
+  } else if (Door32Remote(drop)) {
+    opened = OpenDoor32(door, drop);
+    telnet = telnet || drop.CommType == 2;
+  } else if (drop.Door32 || port <= 0) {
+    return {};  // a local call: no stream
+  } else {
+    opened = OpenDevice(door, "/dev/ttyS" + std::to_string(port - 1));
+  }
+  if (!opened.Stream) return opened.Error;
+  if (telnet) opened.Stream = std::make_unique<platform::TelnetStream>(std::move(opened.Stream));
+  door.Os.Serial.Attach(std::move(opened.Stream));
+  return {};
+}
+
+}  // namespace doorkit

@@ -1,0 +1,61 @@
+#include "platform/stream_fd.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+short PollEvents(int fd, short events, int timeoutMs) {
+  pollfd p{fd, events, 0};
+  int n = poll(&p, 1, timeoutMs);
+  return n > 0 ? p.revents : 0;
+}
+
+bool HungUp(short revents) {
+  if (revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  return (revents & POLLRDHUP) && !(revents & POLLIN);
+}
+
+bool WaitFdWritable(int fd, int timeoutMs) {
+  return PollEvents(fd, POLLOUT, timeoutMs) != 0;
+}
+
+namespace {
+
+bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+}  // namespace
+
+FdResult ReadFd(int fd, std::span<uint8_t> into) {
+  if (into.empty()) return {};
+  ssize_t n = read(fd, into.data(), into.size());
+  if (n > 0) return {static_cast<size_t>(n), false};
+  if (n < 0 && WouldBlock(errno)) return {};
+  return {0, true};  // end of input, or EIO from a hung-up terminal
+}
+
+FdResult WriteFd(int fd, std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  ssize_t n = write(fd, bytes.data(), bytes.size());
+  if (n >= 0) return {static_cast<size_t>(n), false};
+  if (WouldBlock(errno)) return {};
+  return {0, true};
+}
+
+size_t FdChannel::Read(std::span<uint8_t> into) {
+  if (Lost) return 0;
+  FdResult r = ReadFd(In, into);
+  if (r.Gone) Lost = true;
+  return r.Bytes;
+}
+
+size_t FdChannel::Write(std::span<const uint8_t> bytes) {
+  if (Lost) return 0;
+  FdResult r = WriteFd(Out, bytes);
+  if (r.Gone) Lost = true;
+  return r.Bytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// The caller on a connected socket: one a board handed over on a
+// descriptor, or one the door opened itself. The peer closing or resetting
+// the connection is carrier loss; hanging up shuts the connection down.
+// Releasing never closes it: the board takes the caller back.
+#include <memory>
+
+#include "platform/stream.h"
+
+namespace platform {
+
+class SocketStream final : public Stream {
+ public:
+  // `owned`: the door opened the connection and closes its descriptor when
+  // done with it (without shutting the connection down).
+  SocketStream(int fd, bool owned);
+  ~SocketStream() override;
+  SocketStream(const SocketStream&) = delete;
+  SocketStream& operator=(const SocketStream&) = delete;
+
+  // The socket on inherited descriptor `fd`; none when it is not an open
+  // socket.
+  static std::unique_ptr<SocketStream> Inherit(int fd);
+
+  int PollFd() const override { return lost_ ? -1 : fd_; }
+  size_t Read(std::span<uint8_t> into) override;
+  size_t Write(std::span<const uint8_t> bytes) override;
+  bool WaitWritable(int timeoutMs) override;
+  bool CarrierLost() override;
+  void SetDtr(bool high) override;
+  void Release() override {}
+  void Reacquire() override {}
+
+ private:
+  int fd_;
+  bool owned_;
+  bool lost_ = false;
+};
+
+// True when `fd` is an open socket.
+bool IsSocket(int fd);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/stream_termios.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+void TerminalMode::Take(const std::function<void(termios&)>& change) {
+  if (taken_) return;
+  flags_ = fcntl(fd_, F_GETFL);
+  if (flags_ < 0) return;
+  terminal_ = change && tcgetattr(fd_, &saved_) == 0;
+  taken_ = true;
+  fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  if (terminal_) {
+    termios mode = saved_;
+    change(mode);
+    tcsetattr(fd_, TCSANOW, &mode);
+  }
+}
+
+void TerminalMode::Restore() {
+  if (!taken_) return;
+  taken_ = false;
+  // TCSANOW: waiting for output to drain could wait for ever on a caller
+  // who is gone or holds the flow stopped.
+  if (terminal_) tcsetattr(fd_, TCSANOW, &saved_);
+  fcntl(fd_, F_SETFL, flags_);
+}
+
+void MakeRaw(termios& mode) {
+  cfmakeraw(&mode);
+  mode.c_iflag &= ~(IXOFF | IXANY);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+}
+
+}  // namespace platform
