@@ -1,5 +1,6 @@
 #include "platform/telnet_stream.h"
 
+#include <cstddef>  // libtelnet.h needs size_t
 #include <libtelnet.h>
 
 #include <array>
