@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/call_setup.h"
+#include "app/door_settings.h"
 #include "doorkit/call/door_call.h"
 #include "doorkit/output/local_text.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ struct App {
   doorkit::LocalText Out;  // the direct local output's colour
   CallSetup Setup;
   doorkit::DoorCall Call;
+  PortSettings Port;  // passed to DoorOpen, which may rewrite PortMode
 };
 
 // Descriptors that may carry the caller's stream, as far as start-up knows.

@@ -96,6 +96,11 @@ TEST_F(DropFileTest, DoorSysLines) {
   Expect("dorinfo/door.sys", DropFile(20, DoorSys), {"Jane Caller", "19200 Baud", "1", "1", "30"});
 }
 
+TEST_F(DropFileTest, MegabyteLinesAreTakenWhole) {
+  std::string mega(1 << 20, 'm');
+  Expect("big/door.sys", DropFile(20, With(With(DoorSys, 10, mega), 1, mega)), {mega, "19200 Baud", "m", "1", "30"});
+}
+
 TEST_F(DropFileTest, Door32Lines) {
   Expect("door32.sys", DropFile(11, Door32), {"Handle", "115200 Baud", "1", "1", "60"});
   EXPECT_TRUE(app->Setup.DropStream.Door32);
@@ -127,6 +132,7 @@ TEST_F(DropFileTest, ShortMissingOrWrongFilesEndWithTheDropFileScreen) {
   EXPECT_FALSE(Read("door32.sys", DropFile(10, Door32)));
   EXPECT_FALSE(Read("empty/door.sys", ""));
   EXPECT_FALSE(Read("exitinfo.bbs", DropFile(20, DoorSys)));
+  EXPECT_FALSE(Read("binary/door.sys", std::string(100000, '\0')));
   dir.MakeDir("node2/door.sys");
   app.emplace(fake.Os());
   app->Setup.DropFilePath = scrawlx::Upper(dir / "node2/door.sys");

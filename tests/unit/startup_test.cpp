@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,30 @@ TEST_F(StartupTest, EmptyThirdLineAndMegabyteLines) {
   EXPECT_EQ(app->Setup.SysopName, mega);
   EXPECT_EQ(Run("wall.cfg"), 1);  // no such drop file
   EXPECT_EQ(fake.Row(2).substr(18), std::string(50, 'X') + " Not Found! ");
+}
+
+}  // namespace
+
+namespace {
+
+// Random configuration and drop files of random bytes, lines and line ends:
+// each run ends with a screen (status 1) or runs through.
+TEST_F(StartupTest, RandomFilesGiveAScreenOrACleanRun) {
+  std::mt19937 random(7);
+  auto bytes = [&](int most) {
+    std::string text(std::uniform_int_distribution<int>(0, most)(random), '\0');
+    const char pick[] = {'\r', '\n', '\0', 'a', 'L', '-', '/', ' ', '\x1A', '\xFF', '*', '?'};
+    for (char& c : text) c = pick[std::uniform_int_distribution<size_t>(0, sizeof pick - 1)(random)];
+    return text;
+  };
+  const char* drops[] = {"door.sys", "dorinfo1.def", "door32.sys", "dorinfo/door32.sys"};
+  for (int round = 0; round < 300; ++round) {
+    std::string drop = drops[round % 4];
+    dir.Write(drop, bytes(400));
+    dir.Write("wall.cfg", round % 3 ? dir / drop + "\r\n" + bytes(60) : bytes(200));
+    int status = Run(round % 5 ? "wall.cfg" : "wall.cfg /L");
+    EXPECT_TRUE(status == 1 || status == -1) << round;
+  }
 }
 
 }  // namespace
