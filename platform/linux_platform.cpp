@@ -1,7 +1,6 @@
 #include "platform/linux_platform.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/console_tty.h"
@@ -9,29 +8,12 @@
 namespace platform {
 namespace {
 
-bool SameTerminal(int fd, const struct stat& tty) {
-  struct stat st {};
-  return isatty(fd) && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == tty.st_rdev;
-}
-
-// True when standard input and output are both the controlling terminal.
-bool StdioIsControllingTerminal() {
-  int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat tty {};
-  bool same = fstat(fd, &tty) == 0 && SameTerminal(0, tty) && SameTerminal(1, tty);
-  close(fd);
-  return same;
-}
-
-// Whether either standard stream is the controlling terminal.
-bool StdioTouchesControllingTerminal() {
-  int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat tty {};
-  bool same = fstat(fd, &tty) == 0 && (SameTerminal(0, tty) || SameTerminal(1, tty));
-  close(fd);
-  return same;
+// True when `fd` is the controlling terminal of this process's session,
+// the terminal /dev/tty opens.
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  pid_t session = tcgetsid(fd);
+  return session >= 0 && session == getsid(0);
 }
 
 }  // namespace
@@ -44,7 +26,8 @@ bool ConsoleRule(bool localMode, bool consoleSwitch, bool stdioCaller, bool stdi
 bool ConsoleWanted(bool localMode, bool consoleSwitch, bool stdioCaller) {
   // With --stdio on the door's own terminal that terminal is the caller's
   // stream, whichever of the two standard streams is on it.
-  bool onTty = stdioCaller ? StdioTouchesControllingTerminal() : StdioIsControllingTerminal();
+  bool in = IsControllingTerminal(0), out = IsControllingTerminal(1);
+  bool onTty = stdioCaller ? (in || out) : (in && out);
   return ConsoleRule(localMode, consoleSwitch, stdioCaller, onTty);
 }
 

@@ -22,9 +22,9 @@ using platform::VideoMemory;
 
 // A strict model of the terminal the console writes to: it knows only the
 // sequences a console needs (cursor position, SGR colours, erase, autowrap,
-// cursor visibility) and fails on any other. Writing past the right margin
-// with autowrap on wraps, as terminals do, and wrapping past the last row
-// scrolls, which the model records.
+// cursor visibility) and fails on any other. With autowrap on, writing the
+// last column wraps at once, as terminals without the deferred wrap do, and
+// wrapping past the last row scrolls, which the model records.
 struct Cell {
   std::string glyph = " ";
   int fg = 0, bg = 0;
@@ -65,20 +65,16 @@ class TermModel {
 
   void Put(const std::string& glyph) {
     ASSERT_GE(static_cast<uint8_t>(glyph[0]), 0x20) << "control byte sent as text";
-    if (pendingWrap_ && autowrap) {
-      col = 1;
-      if (++row > rows_) {
-        scrolled = true;
-        row = rows_;
-      }
-    }
-    pendingWrap_ = false;
     cells_[Index(row, col)] = Cell{glyph, fg_, bg_, blink_};
     ++glyphsWritten;
     if (col < cols_) {
       ++col;
     } else if (autowrap) {
-      pendingWrap_ = true;
+      col = 1;
+      if (++row > rows_) {
+        scrolled = true;
+        row = rows_;
+      }
     }
   }
 
@@ -93,7 +89,6 @@ class TermModel {
       else params.back() = params.back() * 10 + (s[j] - '0');
     }
     char final = s[j];
-    pendingWrap_ = false;
     if (priv && (final == 'h' || final == 'l') && params[0] == 7) {
       autowrap = final == 'h';
     } else if (priv && (final == 'h' || final == 'l') && params[0] == 25) {
@@ -123,7 +118,7 @@ class TermModel {
   int rows_, cols_;
   std::vector<Cell> cells_;
   int fg_ = 0, bg_ = 0;
-  bool blink_ = false, pendingWrap_ = false;
+  bool blink_ = false;
 };
 
 void PutCell(VideoMemory& v, int row, int col, uint8_t ch, uint8_t attr) {
