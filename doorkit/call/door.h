@@ -28,6 +28,7 @@ struct CallState {
   int DisplayKeysEnabled = 1;
   bool Opened = false;
   bool Closing = false;
+  bool TimersRunning = false;  // a timer's job is running: no nested run
 };
 
 struct WatchState {

@@ -1,0 +1,67 @@
+#include "doorkit/call/call_clock.h"
+
+#include <cmath>
+
+#include "doorkit/call/open_close.h"
+#include "doorkit/call/status_line.h"
+
+namespace doorkit {
+namespace {
+
+int32_t GrantedMinutes(const Door& door) { return TextNumber(door.Settings.Text(TextId::MinutesText)); }
+
+int32_t BudgetFor(int32_t elapsed, int32_t minutes) { return elapsed + minutes * TicksPerMinute - 18; }
+
+// Whole minutes left as the status line shows them, counted from the budget.
+int ShownMinutes(Door& door) { return static_cast<int>(SecondsLeft(door) / 60 + 1); }
+
+}  // namespace
+
+void ClockStart(Door& door) {
+  CallClock& clock = door.Clock;
+  clock.StartTicks = door.Os.Sys.BiosTicks();
+  clock.LastTicks = clock.StartTicks;
+  clock.BudgetTicks = BudgetFor(0, GrantedMinutes(door));
+}
+
+int32_t ClockElapsed(Door& door) {
+  CallClock& clock = door.Clock;
+  int32_t now = door.Os.Sys.BiosTicks();
+  // The count only goes back when it wraps at midnight. A negative elapsed
+  // count alone is no midnight: the sysop's extra minute makes one early on.
+  if (now < clock.LastTicks) clock.MidnightTicks += ClockDayTicks;
+  clock.LastTicks = now;
+  return now + clock.MidnightTicks - clock.StartTicks;
+}
+
+int32_t SecondsLeft(Door& door) {
+  int64_t ticks = static_cast<int64_t>(door.Clock.BudgetTicks) - ClockElapsed(door);
+  return static_cast<int32_t>(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
+}
+
+int MinutesLeft(Door& door) {
+  StatusUpdate(door, 0);
+  return static_cast<int>(GrantedMinutes(door) - ClockElapsed(door) / TicksPerMinute);
+}
+
+void SetMinutesLeft(Door& door, int minutes) {
+  door.Clock.BudgetTicks = BudgetFor(ClockElapsed(door), minutes);
+  StatusUpdate(door, 0);
+}
+
+void ClockPause(Door& door) {
+  // From the budget, so that a second pause keeps what the first one gave
+  // back rather than counting the chat against the caller.
+  StatusUpdate(door, 0);
+  door.Clock.SavedMinutes = ShownMinutes(door);
+  door.Settings.Number(NumberId::ClockRunning) = 0;
+}
+
+void ClockResume(Door& door) {
+  SetMinutesLeft(door, door.Clock.SavedMinutes);
+  door.Settings.Number(NumberId::ClockRunning) = 1;
+}
+
+void ClockAdjust(Door& door, int32_t ticks) { door.Clock.StartTicks -= ticks; }
+
+}  // namespace doorkit

@@ -1,0 +1,159 @@
+#include "doorkit/call/key_input.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "doorkit/call/status_line.h"
+#include "doorkit/call/watchdogs.h"
+#include "doorkit/output/output_path.h"
+
+namespace doorkit {
+namespace {
+
+constexpr char Escape = '\x1B';
+
+bool CallerByteWaiting(Door& door) { return door.Os.Serial.SerialCharsWaiting() != 0; }
+
+// Reads what both keyboards have ready, draws the console, then blocks until
+// either has more or the tick count moves on.
+void BlockOnce(Door& door) {
+  door.Os.Serial.Pump();
+  door.Os.Local.Pump();
+  LocalPresent(door);
+  std::array<int, 2> fds{door.Os.Serial.PollFd(), door.Os.Local.PollFd()};
+  door.Os.Sys.Wait(fds, door.Os.Sys.MsToNextTick());
+}
+
+std::string CursorKey(char final) {
+  switch (final) {
+    case 'A': return KeyUp;
+    case 'B': return KeyDown;
+    case 'C': return KeyRight;
+    case 'D': return KeyLeft;
+    case 'H': return KeyHome;
+    case 'K': return KeyEnd;
+    default: return {};
+  }
+}
+
+bool IsKeyText(const std::string& key) {
+  for (const std::string* k : {&KeyUp, &KeyDown, &KeyRight, &KeyLeft, &KeyHome, &KeyEnd, &KeyDelete}) {
+    if (key == *k) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LocalKeyWaiting(Door& door) {
+  door.Os.Local.Pump();
+  return door.Os.Local.KeyWaiting();
+}
+
+bool AltHeld(Door& door) {
+  door.Os.Local.Pump();
+  return door.Os.Local.AltHeld();
+}
+
+int ReadLocalKey(Door& door) {
+  std::string key = door.Os.Local.ReadKey();
+  if (key.empty()) return 0;
+  if (key.size() >= 2 && key[0] == '\0') return -static_cast<uint8_t>(key[1]);
+  return static_cast<uint8_t>(key[0]);
+}
+
+void WaitForEvent(Door& door) {
+  door.Os.Serial.Pump();
+  if (door.Os.Sys.StopRequested() || CallerByteWaiting(door) || LocalKeyWaiting(door)) return;
+  BlockOnce(door);
+}
+
+void WaitTicks(Door& door, int n) {
+  int32_t wanted = std::abs(n);
+  int32_t last = door.Os.Sys.BiosTicks();
+  int32_t passed = 0;
+  while (passed < wanted) {
+    // A stop request ends the wait: the call is about to close.
+    if (door.Os.Sys.StopRequested()) return;
+    BlockOnce(door);
+    int32_t now = door.Os.Sys.BiosTicks();
+    if (now != last) {
+      passed += (now - last + platform::TicksPerDay) % platform::TicksPerDay;
+      last = now;
+    }
+  }
+}
+
+std::string DoorPollKey(Door& door) {
+  StatusUpdate(door, 0);
+  if (LocalKeyWaiting(door)) return door.Os.Local.ReadKey();
+  return ReadRemoteChar(door);
+}
+
+std::string DoorGetKey(Door& door) {
+  StatusUpdate(door, 0);
+  std::string key;
+  while (key.empty()) {
+    DoorWaitInput(door);
+    key = DoorPollKey(door);
+  }
+  return key;
+}
+
+std::string DoorReadKey(Door& door) {
+  std::string key = DoorPollKey(door);
+  if (key.size() == 1 && key[0] == Escape) {
+    WaitTicks(door, 1);
+    if (!InputWaiting(door)) return {};
+    if (DoorGetKey(door) != "[") return {};
+    std::string final = DoorGetKey(door);
+    return final.size() == 1 ? CursorKey(final[0]) : std::string{};
+  }
+  if (key.size() == 2 && !IsKeyText(key)) return {};
+  return key;
+}
+
+int InputWaiting(Door& door) {
+  WatchdogPoll(door);
+  int remote = door.Os.Serial.SerialCharsWaiting();
+  return LocalKeyWaiting(door) ? 1 : remote;
+}
+
+int InputWithin(Door& door, int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    WaitTicks(door, 1);
+    WatchdogPoll(door);
+    if (CallerByteWaiting(door) || LocalKeyWaiting(door)) return 1;
+  }
+  return 0;
+}
+
+void FlushInput(Door& door) {
+  door.Os.Serial.SerialPurgeInput();
+  while (LocalKeyWaiting(door)) door.Os.Local.ReadKey();
+}
+
+std::string ReadRemoteChar(Door& door) {
+  if (!CallerByteWaiting(door)) return {};
+  return std::string(1, static_cast<char>(door.Os.Serial.SerialReadChar()));
+}
+
+int CarrierLost(Door& door) { return door.Os.Serial.SerialCarrierLost(); }
+
+void SetDTR(Door& door, int flag) { door.Os.Serial.SerialSetDTR(flag); }
+
+void SendRaw(Door& door, std::string_view text) { door.Os.Serial.SerialSend(text); }
+
+void SendBoth(Door& door, std::string_view text) {
+  door.Os.Serial.SerialSend(text);
+  LocalWrite(door, text);
+}
+
+void SendBell(Door& door) { SendRaw(door, door.Call.BellText); }
+
+void MissingFileNotice(Door& door) {
+  DoorSendLine(door, door.Settings.Text(TextId::MissingFileText));
+  WaitTicks(door, door.Settings.Number(NumberId::MissingFilePauseTicks));
+}
+
+}  // namespace doorkit

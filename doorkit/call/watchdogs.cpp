@@ -1,0 +1,148 @@
+#include "doorkit/call/watchdogs.h"
+
+#include "doorkit/call/call_clock.h"
+#include "doorkit/call/chat_shell.h"
+#include "doorkit/call/key_input.h"
+#include "doorkit/call/open_close.h"
+#include "doorkit/call/status_line.h"
+#include "doorkit/output/output_path.h"
+
+namespace doorkit {
+namespace {
+
+// Alt scan codes of the sysop's keys.
+constexpr int AltR = 0x13, AltX = 0x2D, AltH = 0x23, AltJ = 0x24, AltC = 0x2E;
+constexpr int AltMinus = 0x82, AltEquals = 0x83;
+constexpr int32_t SysopMinuteTicks = 1080;
+
+int Number(const Door& door, NumberId id) { return door.Settings.Number(id); }
+
+int32_t TickSeconds(Door& door) { return door.Os.Sys.BiosTicks() / 18; }
+
+// The call ends from here on: no watchdog starts a second ending.
+void BeginEnding(Door& door) { door.Call.Closing = true; }
+
+bool TimeKeysOn(const Door& door) {
+  return Number(door, NumberId::SysopTimeKeys) == 1 && Number(door, NumberId::ClockRunning) != 0;
+}
+
+void SysopKey(Door& door, int scan) {
+  switch (scan) {
+    case AltR:
+    case AltX:
+      if (Number(door, NumberId::SysopExitKeys) == 1) DoorClose(door);
+      break;
+    case AltH:
+      BeginEnding(door);
+      HangUp(door);
+      DoorClose(door);
+    case AltJ:
+      SysopShell(door);
+      break;
+    case AltC:
+      ResetInactivity(door);
+      if (Number(door, NumberId::ChatActive) == 0) SysopChat(door);
+      break;
+    case AltMinus:
+      if (TimeKeysOn(door)) {
+        door.Watch.InactivityReference = TickSeconds(door);
+        ClockAdjust(door, SysopMinuteTicks);
+      }
+      break;
+    case AltEquals:
+      if (TimeKeysOn(door)) {
+        ResetInactivity(door);
+        ClockAdjust(door, -SysopMinuteTicks);
+      }
+      break;
+    default:
+      break;  // any other Alt key is discarded
+  }
+}
+
+[[noreturn]] void InactivityExit(Door& door) {
+  BeginEnding(door);
+  DoorSendLine(door, door.Settings.Text(TextId::InactivityText));
+  WaitTicks(door, 54);
+  HangUp(door);
+  DoorClose(door);
+}
+
+}  // namespace
+
+void WatchdogPoll(Door& door) {
+  if (door.Call.Closing) return;
+  int lost = Number(door, NumberId::WatchCarrier) == 1 ? door.Os.Serial.SerialCarrierLost() : 0;
+  if (AltHeld(door) && door.Watch.InShell == 0) {
+    int key = ReadLocalKey(door);
+    if (key < 0) SysopKey(door, -key);
+  }
+  if (lost != 0) NoCarrierExit(door);
+  // SIGHUP or SIGTERM: the board wants the line back.
+  if (door.Os.Sys.StopRequested()) DoorClose(door);
+}
+
+void DoorWaitInput(Door& door) {
+  door.Watch.InactivityReference = TickSeconds(door);
+  bool warned = false;
+  for (;;) {
+    if (InputWaiting(door)) return;
+    WatchdogPoll(door);
+    int32_t now = TickSeconds(door);
+    StatusUpdate(door, 0);
+    int32_t idle = now - door.Watch.InactivityReference;
+    if (idle < 0) idle += ClockDayTicks / 18;  // midnight has passed
+    int limit = door.Call.InactivityLimit;
+    if (!door.Call.Closing) {
+      if (idle > limit - 30 && !warned) {
+        SendBell(door);
+        DoorSendLine(door, door.Settings.Text(TextId::WakeUpText));
+        warned = true;
+      }
+      if (idle > limit) InactivityExit(door);
+    }
+    // Where the loop of old released its time slice, it now sleeps until a
+    // byte, a key, a signal or the next tick.
+    WaitForEvent(door);
+  }
+}
+
+void ResetInactivity(Door& door) { door.Watch.InactivityReference = TickSeconds(door); }
+
+void SetInactivityLimit(Door& door, int minutes) { door.Call.InactivityLimit = minutes * 60; }
+
+void HangUp(Door& door) {
+  StatusMessage(door, door.Settings.Text(TextId::HangingUpText));
+  if (door.Call.LocalCall) return;
+  SetDTR(door, 0);
+  WaitTicks(door, Number(door, NumberId::HangUpTicks));
+  SetDTR(door, 1);
+}
+
+void NoCarrierExit(Door& door) {
+  BeginEnding(door);
+  StatusMessage(door, door.Settings.Text(TextId::NoCarrierText));
+  WaitTicks(door, Number(door, NumberId::NoCarrierPauseTicks));
+  DoorClose(door);
+}
+
+void TimeLimitExit(Door& door) {
+  BeginEnding(door);
+  DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), door.Call.ScreenRows + 1, 70,
+              Number(door, NumberId::StatusColour));
+  SendBell(door);
+  SendBoth(door, door.Settings.Text(TextId::TimeLimitText));
+  HangUp(door);
+  DoorClose(door);
+}
+
+void TimeWarning(Door& door, int32_t secondsLeft) {
+  int warning = Number(door, NumberId::WarningSeconds);
+  if (warning > secondsLeft && door.Watch.TimeWarned == 0 && warning > 0) {
+    SendBell(door);
+    SendBoth(door, "\r\n" + door.Settings.Text(TextId::TimeWarningText) + "\r\n");
+    door.Watch.TimeWarned = 1;
+  }
+}
+
+}  // namespace doorkit

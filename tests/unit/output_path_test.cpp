@@ -1,0 +1,171 @@
+#include "doorkit/output/output_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "call_fixture.h"
+
+namespace {
+
+using calltest::CallTest;
+using namespace std::string_literals;
+
+class OutputPathTest : public CallTest {};
+
+TEST_F(OutputPathTest, SendReachesTheCallerAndTheLocalScreen) {
+  Open();
+  doorkit::DoorSend(door, "\x1B[1;33mHi");
+  EXPECT_EQ(TakeSent(), "\x1B[1;33mHi");
+  EXPECT_EQ(fake.Row(1).substr(0, 2), "Hi");
+  EXPECT_EQ(fake.AttrAt(1, 1), 0x0E);
+  doorkit::DoorSendLine(door, "there");
+  EXPECT_EQ(TakeSent(), "there\r\n");
+  EXPECT_EQ(door.Screen.CursorRow, 2);
+}
+
+TEST_F(OutputPathTest, RepeatedSendsOfNothingSendNothingAndSkipTheStatusTick) {
+  call.Text(calltest::TextId::MinutesText) = "0";  // any tick would end the call
+  Open();
+  int draws = fake.console.draws;
+  fake.system.Advance(100);
+  doorkit::DoorNewLines(door, 0);
+  doorkit::DoorNewLines(door, -3);
+  doorkit::DoorRubout(door, 0);
+  EXPECT_EQ(TakeSent(), "");
+  EXPECT_EQ(fake.console.draws, draws);
+}
+
+TEST_F(OutputPathTest, LineEndsAndRuboutsRepeat) {
+  Open();
+  doorkit::DoorNewLines(door, 2);
+  doorkit::DoorRubout(door, 2);
+  EXPECT_EQ(TakeSent(), "\r\n\r\n\b \b\b \b");
+}
+
+struct ColourCase {
+  int level, attribute, foreground, background;
+  std::string expected;
+};
+
+TEST_F(OutputPathTest, ColourCodesSendOnlyWhatChanges) {
+  const ColourCase cases[] = {
+      {1, 0x1F, 7, 1, "\x1B[0m\x1B[37m\x1B[44m"},  // the reset clears the background too
+      {1, 0x17, 7, 1, ""},
+      {1, 0x07, 15, 0, "\x1B[1m\x1B[37m"},
+      {1, 0x07, 12, 4, "\x1B[1m\x1B[31m\x1B[41m"},
+      {1, 0x07, 3, 0, "\x1B[36m"},
+      {1, 0x0C, 9, 0, "\x1B[34m"},  // bright to bright needs no bold
+      {1, 0x07, 7, 6, "\x1B[43m"},
+      {2, 0x07, 14, 1, "\x16\x01\x1E"},
+      {2, 0x1E, 14, 1, ""},
+      {0, 0x07, 14, 1, ""},
+  };
+  for (const ColourCase& c : cases) {
+    door.Call.EmulationLevel = c.level;
+    door.Screen.Attribute = c.attribute;
+    EXPECT_EQ(doorkit::ColourCode(door, c.foreground, c.background), c.expected)
+        << "level " << c.level << " attribute " << c.attribute << " colour " << c.foreground << "/"
+        << c.background;
+  }
+}
+
+TEST_F(OutputPathTest, ASecondColourOfTheSameKindSendsNothing) {
+  OpenAt(1);
+  doorkit::DoorColour(door, 12, 4);
+  EXPECT_EQ(TakeSent(), "\x1B[1m\x1B[31m\x1B[41m");
+  EXPECT_EQ(door.Screen.Attribute, 0x4C);
+  doorkit::DoorColour(door, 12, 4);
+  EXPECT_EQ(TakeSent(), "");
+}
+
+TEST_F(OutputPathTest, ClearScreenByLevel) {
+  Open();
+  const std::pair<int, std::string> cases[] = {{0, "\f"}, {1, "\x1B[0m\x1B[2J"}, {2, "\f"}};
+  for (const auto& [level, expected] : cases) {
+    door.Call.EmulationLevel = level;
+    doorkit::DoorClearScreen(door);
+    EXPECT_EQ(TakeSent(), expected) << "level " << level;
+  }
+}
+
+TEST_F(OutputPathTest, ResetColourOnlyForTerminalsWithColour) {
+  Open();
+  const std::pair<int, std::string> cases[] = {{0, ""}, {1, "\x1B[0m"}, {2, "\x1B[0m"}};
+  for (const auto& [level, expected] : cases) {
+    door.Call.EmulationLevel = level;
+    doorkit::DoorResetColour(door);
+    EXPECT_EQ(TakeSent(), expected) << "level " << level;
+  }
+}
+
+TEST_F(OutputPathTest, GotoByLevel) {
+  OpenAt(1);
+  doorkit::DoorGotoXY(door, 5, 10);
+  EXPECT_EQ(TakeSent(), "\x1B[5;10H");
+  door.Call.EmulationLevel = 2;
+  doorkit::DoorGotoXY(door, 5, 10);
+  EXPECT_EQ(TakeSent(), "\x16\x08\x05\x0A"s);
+  EXPECT_EQ(door.Screen.CursorRow, 5);
+  EXPECT_EQ(door.Screen.CursorCol, 10);
+}
+
+TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
+  OpenAt(0);
+  doorkit::DoorSend(door, "\r\n\r\n");
+  TakeSent();
+  doorkit::DoorGotoXY(door, 5, 10);
+  EXPECT_EQ(TakeSent(), "\r\n\r\n" + std::string(9, ' '));
+  EXPECT_EQ(door.Screen.CursorRow, 5);
+  EXPECT_EQ(door.Screen.CursorCol, 10);
+  doorkit::DoorGotoXY(door, 2, 4);  // up and left: nothing to do
+  EXPECT_EQ(TakeSent(), "");
+  EXPECT_EQ(door.Screen.CursorRow, 5);
+  EXPECT_EQ(door.Screen.CursorCol, 10);
+}
+
+TEST_F(OutputPathTest, CursorMovesAreAnsiAtEveryLevel) {
+  OpenAt(0);
+  doorkit::DoorCursorForward(door, 12);
+  doorkit::DoorCursorBack(door, 3);
+  EXPECT_EQ(TakeSent(), "\x1B[12C\x1B[3D");
+}
+
+TEST_F(OutputPathTest, NumText) {
+  const std::pair<int16_t, std::string> cases[] = {
+      {0, "0"}, {25, "25"}, {-1, "-1"}, {-32768, "-32768"}, {32767, "32767"}};
+  for (const auto& [n, expected] : cases) EXPECT_EQ(doorkit::NumText(n), expected);
+}
+
+TEST_F(OutputPathTest, CentreTextFormsDifferByOneColumn) {
+  // h = (80 - 5) / 2 = 37: levels 1 and 2 start the text at column 37, plain text at 38.
+  const struct {
+    int level;
+    std::string expected;
+    int column;
+  } cases[] = {
+      {0, "\r" + std::string(37, ' ') + "HELLO", 38},
+      {1, "\x1B[36CHELLO", 37},
+      {2, "\x16\x08\x03\x25HELLO"s, 37},
+  };
+  for (const auto& c : cases) {
+    OpenAt(c.level);
+    doorkit::DoorSend(door, "\r\n\r\n");
+    std::string centred = doorkit::CentreText(door, "HELLO");
+    EXPECT_EQ(centred, c.expected) << "level " << c.level;
+    doorkit::DoorSend(door, centred);
+    EXPECT_EQ(fake.Row(3).substr(c.column - 1, 5), "HELLO") << "level " << c.level;
+  }
+}
+
+TEST_F(OutputPathTest, CentreTextOfAFullLineDoesNotMove) {
+  std::string line(80, 'x');
+  const std::pair<int, std::string> cases[] = {
+      {0, "\r" + line}, {1, line}, {2, "\x16\x08\x01\x01"s + line}};
+  for (const auto& [level, expected] : cases) {
+    door.Call.EmulationLevel = level;
+    EXPECT_EQ(doorkit::CentreText(door, line), expected) << "level " << level;
+  }
+}
+
+}  // namespace
