@@ -30,7 +30,7 @@ struct Opened {
 
 Opened Fail(std::string message) { return {nullptr, std::move(message)}; }
 
-// The switch's stream; the first of --socket, --stdio, --connect, --device.
+// The stream of --socket, --stdio or --connect, the first given in that order.
 Opened OpenSwitched(Door& door, const DoorSwitches& sw) {
   if (sw.Socket >= 0) {
     auto s = platform::SocketStream::Inherit(sw.Socket);
@@ -43,13 +43,10 @@ Opened OpenSwitched(Door& door, const DoorSwitches& sw) {
     door.Os.Sys.OnEnd(s->EndHook());
     return {std::move(s), {}};
   }
-  if (sw.Connect) {
-    auto s = platform::ConnectTcp(sw.ConnectHost, sw.ConnectPort);
-    std::string where = sw.ConnectHost + ":" + std::to_string(sw.ConnectPort);
-    if (!s) return Fail(Naming("Cannot Connect to ", where, "!"));
-    return {std::move(s), {}};
-  }
-  return Fail({});
+  auto s = platform::ConnectTcp(sw.ConnectHost, sw.ConnectPort);
+  std::string where = sw.ConnectHost + ":" + std::to_string(sw.ConnectPort);
+  if (!s) return Fail(Naming("Cannot Connect to ", where, "!"));
+  return {std::move(s), {}};
 }
 
 Opened OpenDevice(Door& door, const std::string& path) {
@@ -81,6 +78,8 @@ bool Door32Remote(const DropFileStream& drop) {
 
 std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const DropFileStream& drop,
                              int port) {
+  // A stream switch wins over the drop file, telnet included; --device is
+  // one too, so it opens its device even when the drop file says port 0.
   Opened opened;
   bool telnet = switches.Telnet;
   if (switches.Socket >= 0 || switches.Stdio || switches.Connect) {

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "fakes/fake_platform.h"
 #include "platform/stream_connect.h"
 #include "unit/stream_test_helpers.h"
@@ -93,8 +95,32 @@ class StdioOnSocket {
   int in_, out_;
 };
 
+// Standard descriptors that CI leaves closed hold /dev/null meanwhile, so
+// that no descriptor of a case lands on them.
+class StandardFdsTaken {
+ public:
+  StandardFdsTaken() {
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (fcntl(fd, F_GETFD) >= 0) continue;
+      int null = open("/dev/null", O_RDWR);
+      if (null != fd) {
+        dup2(null, fd);
+        close(null);
+      }
+      filled_.push_back(fd);
+    }
+  }
+  ~StandardFdsTaken() {
+    for (int fd : filled_) close(fd);
+  }
+
+ private:
+  std::vector<int> filled_;
+};
+
 class SelectStream : public ::testing::TestWithParam<Case> {
  protected:
+  StandardFdsTaken standard;
   void SetUp() override {
     fake.serial.Attach(nullptr);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock), 0);
