@@ -1,0 +1,198 @@
+#include "doorkit/prompts/file_display.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "doorkit/call/key_input.h"
+#include "doorkit/call/status_line.h"
+#include "doorkit/call/watchdogs.h"
+#include "doorkit/output/output_path.h"
+#include "doorkit/prompts/text_utils.h"
+#include "platform/files.h"
+
+namespace doorkit {
+namespace {
+
+constexpr size_t PieceSize = 12;
+constexpr int TicksPerSecond = 18;
+constexpr int SecondsPerDay = platform::TicksPerDay / TicksPerSecond + 1;
+
+// The regular file a display name stands for, found as DOS finds names.
+std::optional<std::string> DisplayFile(std::string_view name) {
+  std::optional<std::string> path = platform::ResolvePath(name);
+  std::error_code error;
+  if (path && std::filesystem::is_regular_file(*path, error)) return path;
+  return std::nullopt;
+}
+
+struct Display {
+  int Mode = 0;  // 8 and 9 run as 6 and 7
+  std::string& Keys;
+  bool Stopped = false;
+};
+
+bool PausesAndStops(int mode) { return mode == 6 || mode == 7; }
+
+int Seconds(Door& door) { return door.Os.Sys.BiosTicks() / TicksPerSecond; }
+
+// Holds the display until the pause time has passed or a key is typed;
+// neither that key nor any typed before counts as input.
+void Pause(Door& door) {
+  const int start = Seconds(door);
+  const int limit = door.Settings.Number(NumberId::PauseSeconds);
+  FlushInput(door);
+  for (;;) {
+    if (InputWaiting(door)) break;
+    const int elapsed = (Seconds(door) - start + SecondsPerDay) % SecondsPerDay;
+    if (elapsed >= limit) break;
+    WaitForEvent(door);
+  }
+  FlushInput(door);
+}
+
+void HandleKey(Door& door, Display& d) {
+  const std::string key = UpperText(DoorGetKey(door));
+  if (PausesAndStops(d.Mode) && key == door.Settings.Text(TextId::PauseKeyText)) {
+    Pause(door);
+    return;
+  }
+  if (d.Mode == 6 && key == door.Settings.Text(TextId::StopKeyText)) {
+    d.Stopped = true;
+    return;
+  }
+  if (PausesAndStops(d.Mode)) return;
+  if (!key.empty() && d.Keys.find(key) != std::string::npos) {
+    d.Stopped = true;
+    d.Keys = key;
+  }
+}
+
+void HandleKeyWhileSending(Door& door, Display& d) {
+  if (door.Call.DisplayKeysEnabled == 1 && InputWaiting(door)) HandleKey(door, d);
+}
+
+void WaitForListedKey(Door& door, Display& d) {
+  while (!d.Stopped) {
+    DoorWaitInput(door);
+    HandleKey(door, d);
+  }
+}
+
+void SendInPieces(Door& door, std::string_view text) {
+  for (size_t at = 0; at < text.size(); at += PieceSize) DoorSend(door, text.substr(at, PieceSize));
+}
+
+void SendBytes(Door& door, const std::string& path, Display& d) {
+  std::ifstream file(path, std::ios::binary);
+  char piece[PieceSize];
+  while (file && !d.Stopped) {
+    file.read(piece, PieceSize);
+    const auto got = static_cast<size_t>(file.gcount());
+    if (got == 0) break;
+    DoorSend(door, std::string_view(piece, got));
+    HandleKeyWhileSending(door, d);
+  }
+}
+
+// The page prompt; false when the caller answers no.
+bool AskMore(Door& door) {
+  const DoorCall& s = door.Settings;
+  std::string answer;
+  DoorShowText(door, s.Text(TextId::MorePromptText),
+               s.Text(TextId::MoreYesText) + s.Text(TextId::MoreNoText) + "\r", answer, 0);
+  if (answer != "\r") DoorSend(door, UpperText(answer));
+  DoorSend(door, s.Text(TextId::MoreEraseText));
+  return answer != s.Text(TextId::MoreNoText);
+}
+
+void SendPaged(Door& door, const std::string& path, Display& d) {
+  platform::TextFile file(path);
+  const int pageLength = door.Call.ScreenRows;
+  int counter = 2;
+  std::string line;
+  while (!d.Stopped && file.ReadLine(line)) {
+    if (++counter == pageLength) {
+      counter = 1;
+      if (!AskMore(door)) return;
+    }
+    DoorSendLine(door, line);
+    HandleKeyWhileSending(door, d);
+  }
+}
+
+}  // namespace
+
+void DoorDisplay(Door& door, std::string_view text, int mode, std::string& keys) {
+  keys = UpperText(keys);
+  StatusUpdate(door, 0);
+  Display d{mode, keys};
+  if (mode <= 3) {
+    SendInPieces(door, text);
+    if (mode == 1 && !keys.empty()) WaitForListedKey(door, d);
+    return;
+  }
+  std::optional<std::string> path = DisplayFile(text);
+  if (!path) {
+    MissingFileNotice(door);
+    return;
+  }
+  if (mode == 6 || mode == 8) DoorSendLine(door, door.Settings.Text(TextId::FileIntroText));
+  if (mode == 7 || mode == 9) DoorSendLine(door, door.Settings.Text(TextId::FileIntroAltText));
+  if (mode >= 8) {
+    d.Mode = mode == 8 ? 6 : 7;
+    SendPaged(door, *path, d);
+    return;
+  }
+  SendBytes(door, *path, d);
+  // An empty list has no key that could end the wait.
+  if (!d.Stopped && mode == 4 && !keys.empty()) WaitForListedKey(door, d);
+}
+
+void DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys,
+                        std::string& result, int waitFlag) {
+  std::string name = std::string(base) + ".ANS";
+  if (door.Call.EmulationLevel == 0 || !DisplayFile(name)) {
+    name = std::string(base) + ".ASC";
+    if (!DisplayFile(name)) {
+      MissingFileNotice(door);
+      return;
+    }
+  }
+  std::string copy(keys);
+  DoorDisplay(door, name, waitFlag <= 0 ? 4 : 5, copy);
+  result = copy;
+}
+
+void DoorTypeFile(Door& door, std::string_view name, int flag) {
+  std::string keys;
+  DoorDisplay(door, name, flag == 1 ? 7 : 6, keys);
+}
+
+void DoorPageFile(Door& door, std::string_view name, int flag) {
+  std::string keys;
+  DoorDisplay(door, name, flag != 0 ? 9 : 8, keys);
+}
+
+void DoorShowText(Door& door, std::string_view text, std::string_view keys, std::string& result,
+                  int kind) {
+  std::string copy(keys);
+  DoorDisplay(door, text, kind == 0 ? 1 : 2, copy);
+  result = copy;
+}
+
+void DoorSendFileRaw(Door& door, std::string_view name) {
+  std::optional<std::string> path = DisplayFile(name);
+  if (!path) {
+    MissingFileNotice(door);
+    return;
+  }
+  if (door.Call.LocalCall != 0) return;
+  platform::TextFile file(*path);
+  std::string line;
+  while (file.ReadLine(line)) SendRaw(door, line + std::string(LineEnd));
+}
+
+void DoorSetDisplayKeys(Door& door, int value) { door.Call.DisplayKeysEnabled = value; }
+
+}  // namespace doorkit

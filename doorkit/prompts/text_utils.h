@@ -1,0 +1,33 @@
+#pragma once
+// Small text and path conversions for door programs, and the bell switch.
+#include <string>
+#include <string_view>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+// Upper and lower case of the letters A-Z only; other bytes stay.
+char UpperChar(char c);
+char LowerChar(char c);
+std::string UpperText(std::string_view text);
+std::string LowerText(std::string_view text);
+
+// Capitals at the start and after each of ' - . and the blank; the rest
+// lower case.
+std::string ProperName(std::string_view text);
+// The path ending with a separator: "\" appended unless it ends in "\"
+// or "/" already.
+std::string WithBackslash(std::string_view path);
+// The running program's directory, ending with "/"; empty when unknown.
+std::string ProgramDirectory(Door& door);
+// A byte holding the length (callers keep to 255), then the text.
+std::string LengthPrefixed(std::string_view text);
+// The characters a length-prefixed text holds (fewer when it is short).
+std::string LengthPrefixedText(std::string_view text);
+// The code of the first character, 0 for the empty text.
+int FirstCode(std::string_view text);
+// 0 silences the kit's beeps; any other value gives them back.
+void DoorSetBell(Door& door, int flag);
+
+}  // namespace doorkit
