@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -314,6 +316,21 @@ TEST_F(TtyConsoleTest, RawWhileRunningAndRestoredOnce) {
     EXPECT_EQ(Output(), "");
   }
   EXPECT_TRUE(AsFound());
+}
+
+TEST_F(TtyConsoleTest, AFatalSignalStillRestoresTheTerminal) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::TtyConsole console(dup(slave_));
+    raise(SIGINT);  // sent from outside: raw mode keeps Ctrl-C from sending it
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "the signal still ends the door";
+  EXPECT_TRUE(AsFound());
+  EXPECT_NE(Output().find("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
 }
 
 TEST_F(TtyConsoleTest, KeysTypedOnTheTerminal) {
