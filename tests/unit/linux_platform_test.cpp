@@ -1,6 +1,10 @@
 #include "platform/linux_platform.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -33,6 +37,16 @@ TEST(LinuxPlatform, HeadlessHasBlankScreenAndNoKeys) {
   EXPECT_FALSE(p.Local.KeyWaiting());
   EXPECT_EQ(p.Video.Bytes[0], ' ');
   EXPECT_EQ(p.Video.Bytes[platform::VideoBytes - 1], 7);
+}
+
+TEST(LinuxSystem, AResizeIsCountedAndWakesTheNextWait) {
+  platform::LinuxSystem sys;
+  unsigned before = platform::ResizeSignals();
+  raise(SIGWINCH);  // before the wait: the wait must not sleep through it
+  EXPECT_EQ(platform::ResizeSignals(), before + 1);
+  auto start = std::chrono::steady_clock::now();
+  sys.Wait({}, 3000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 }  // namespace
