@@ -74,7 +74,11 @@ TEST_F(TelnetCall, AnIacSplitAcrossReadsIsStillOneByte) {
   EXPECT_EQ(Receive(kit, 2), "\xFF" "a");
 }
 
-TEST_F(TelnetCall, UnknownOptionsAreRefused) {
+TEST_F(TelnetCall, AgreementIsNotAnsweredAndUnknownOptionsAreRefused) {
+  // The terminal agrees to every offer: no answer, so no negotiation loop.
+  WriteAll(fds[1], std::string("\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x03\xFF\xFD\x00\xFF\xFB\x00", 15));
+  EXPECT_EQ(Receive(kit, 1, 100), "");
+  EXPECT_EQ(ReadFor(fds[1]), "");
   WriteAll(fds[1], "\xFF\xFB\x18");  // WILL TERMINAL-TYPE
   EXPECT_EQ(Receive(kit, 1, 100), "");
   EXPECT_EQ(ReadFor(fds[1]), "\xFF\xFE\x18");  // DONT TERMINAL-TYPE
