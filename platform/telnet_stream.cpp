@@ -3,6 +3,7 @@
 #include <cstddef>  // libtelnet.h needs size_t
 #include <libtelnet.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -80,6 +81,7 @@ size_t TelnetStream::Read(std::span<uint8_t> into) {
 
 size_t TelnetStream::Write(std::span<const uint8_t> bytes) {
   if (!Flush() || bytes.empty()) return 0;
+  bytes = bytes.first(std::min<size_t>(bytes.size(), 4096));  // a slow caller costs no re-encoding
   encoded_.clear();
   telnet_send(telnet_, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   size_t sent = inner_->Write(
