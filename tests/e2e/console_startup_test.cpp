@@ -98,16 +98,22 @@ class TmuxPane : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_FAIL() << "tmux is not installed";
-    static int serial = 0;
-    socket_ = "scrawlx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    dir_ = fs::temp_directory_path() / socket_;
+    dir_ = fs::temp_directory_path() / ("scrawlx-e2e-" + std::to_string(getpid()));
     fs::create_directories(dir_);
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-terminal screen\n";
+    NewServer();
   }
   void TearDown() override {
     Tmux("kill-server >/dev/null 2>&1");
     std::error_code ec;
     fs::remove_all(dir_, ec);
+  }
+
+  // Each run gets a server of its own: one that is still shutting down
+  // must not meet the next.
+  void NewServer() {
+    static int serial = 0;
+    socket_ = "scrawlx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   }
 
   int Tmux(const std::string& args) {
@@ -128,25 +134,41 @@ class TmuxPane : public ::testing::Test {
   // Runs the door with `args` in the pane, from the test's directory, and
   // waits (at most 15 s) for it to end. The terminal's mode is recorded
   // before and after; the pane then stays as the door left it.
-  void RunDoor(const std::string& args) {
+  bool RunDoor(const std::string& args) {
     std::string d = Quote(dir_.string());
     std::string script = "cd " + d + " && stty -g > before && " + std::string(SCRAWLX_BINARY) + " " + args +
                          " 2> stderr; echo $? > status.tmp; stty -g > after; mv status.tmp status; sleep 60";
-    ASSERT_EQ(Tmux("new-session -d -x 80 -y 25 " + Quote("sh -c " + Quote(script))), 0);
+    if (Tmux("new-session -d -x 80 -y 25 " + Quote("sh -c " + Quote(script))) != 0) {
+      ADD_FAILURE() << "tmux did not start";
+      return false;
+    }
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!fs::exists(dir_ / "status") && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(dir_ / "status")) << "the door did not end";
+    if (fs::exists(dir_ / "status")) return true;
+    ADD_FAILURE() << "the door did not end";
+    return false;
   }
 
   // Ends the pane of the last run, for another in the same test.
   void NextRun() {
     Tmux("kill-server >/dev/null 2>&1");
+    NewServer();
     for (const char* f : {"status", "before", "after", "stderr"}) fs::remove(dir_ / f);
   }
 
   int Status() { return std::atoi(ReadAll(dir_ / "status").c_str()); }
-  Screen Capture() { return Screen(TmuxOut("capture-pane -p -e -N")); }
+  // The pane once tmux has taken in all the door wrote: two reads alike.
+  Screen Capture() {
+    std::string last = TmuxOut("capture-pane -p -e -N");
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::string now = TmuxOut("capture-pane -p -e -N");
+      if (now == last) break;
+      last = now;
+    }
+    return Screen(last);
+  }
   std::string Cursor() { return TmuxOut("display -p '#{cursor_y},#{cursor_x} #{pane_width}x#{pane_height}'"); }
 
   void ExpectModeRestored() {
@@ -210,7 +232,7 @@ TEST_F(TmuxPane, MessageScreens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     if (c.config) Write("two.cfg", c.config);
-    RunDoor(c.args);
+    ASSERT_TRUE(RunDoor(c.args));
     EXPECT_EQ(Status(), 1);
     Screen s = Capture();
     ExpectMessageAndRule(s, c.message);
@@ -224,7 +246,7 @@ TEST_F(TmuxPane, MessageScreens) {
 
 TEST_F(TmuxPane, DropFileMissing) {
   Write("wall.cfg", "node1/door.sys\r\nunused\r\nThe Sysop\r\n");
-  RunDoor("wall.cfg");
+  ASSERT_TRUE(RunDoor("wall.cfg"));
   EXPECT_EQ(Status(), 1);
   Screen s = Capture();
   ExpectMessageAndRule(s, "NODE1/DOOR.SYS Not Found!");
@@ -249,7 +271,7 @@ TEST_F(TmuxPane, DropFileMissing) {
 
 TEST_F(TmuxPane, RedirectedStandardStreamsRunHeadless) {
   // As a board starts the door: the terminal it runs on is not the door's.
-  RunDoor("< /dev/null > stdout");
+  ASSERT_TRUE(RunDoor("< /dev/null > stdout"));
   EXPECT_EQ(Status(), 1);
   EXPECT_EQ(ReadAll(dir_ / "stderr"), "scrawlx: No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)\n");
   EXPECT_EQ(ReadAll(dir_ / "stdout"), "");
