@@ -14,6 +14,9 @@ constexpr char Escape = '\x1B';
 
 bool CallerByteWaiting(Door& door) { return door.Os.Serial.SerialCharsWaiting() != 0; }
 
+// A local key for the door: an Alt key is left for the watchdog's poll.
+bool DoorKeyWaiting(Door& door) { return LocalKeyWaiting(door) && !door.Os.Local.AltHeld(); }
+
 // Reads what both keyboards have ready, draws the console, then blocks until
 // either has more or the tick count moves on.
 void BlockOnce(Door& door) {
@@ -64,7 +67,7 @@ int ReadLocalKey(Door& door) {
 
 void WaitForEvent(Door& door) {
   door.Os.Serial.Pump();
-  if (door.Os.Sys.StopRequested() || CallerByteWaiting(door) || LocalKeyWaiting(door)) return;
+  if (door.Os.Sys.StopRequested() || CallerByteWaiting(door) || DoorKeyWaiting(door)) return;
   BlockOnce(door);
 }
 
@@ -86,7 +89,7 @@ void WaitTicks(Door& door, int n) {
 
 std::string DoorPollKey(Door& door) {
   StatusUpdate(door, 0);
-  if (LocalKeyWaiting(door)) return door.Os.Local.ReadKey();
+  if (DoorKeyWaiting(door)) return door.Os.Local.ReadKey();
   return ReadRemoteChar(door);
 }
 
@@ -116,14 +119,14 @@ std::string DoorReadKey(Door& door) {
 int InputWaiting(Door& door) {
   WatchdogPoll(door);
   int remote = door.Os.Serial.SerialCharsWaiting();
-  return LocalKeyWaiting(door) ? 1 : remote;
+  return DoorKeyWaiting(door) ? 1 : remote;
 }
 
 int InputWithin(Door& door, int ticks) {
   for (int i = 0; i < ticks; ++i) {
     WaitTicks(door, 1);
     WatchdogPoll(door);
-    if (CallerByteWaiting(door) || LocalKeyWaiting(door)) return 1;
+    if (CallerByteWaiting(door) || DoorKeyWaiting(door)) return 1;
   }
   return 0;
 }

@@ -73,7 +73,9 @@ void SysopKey(Door& door, int scan) {
 void WatchdogPoll(Door& door) {
   if (door.Call.Closing) return;
   int lost = Number(door, NumberId::WatchCarrier) == 1 ? door.Os.Serial.SerialCarrierLost() : 0;
-  if (AltHeld(door) && door.Watch.InShell == 0) {
+  // Every Alt key at the front of the queue is the sysop's, however fast
+  // they were typed: none of them reaches the door as an ordinary key.
+  while (door.Watch.InShell == 0 && AltHeld(door)) {
     int key = ReadLocalKey(door);
     if (key < 0) SysopKey(door, -key);
   }

@@ -57,7 +57,7 @@ class CallTest : public ::testing::Test {
   // Opens the call and forgets what the opening sent.
   void Open() {
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
-    fake.caller->sent.clear();
+    if (fake.caller) fake.caller->sent.clear();
   }
   void OpenAt(int level) {
     call.Text(TextId::GraphicsText) = std::to_string(level);

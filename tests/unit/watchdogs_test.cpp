@@ -1,0 +1,223 @@
+#include "doorkit/call/watchdogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_fixture.h"
+
+namespace {
+
+using calltest::CallTest;
+using calltest::NumberId;
+using calltest::TextId;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class WatchdogTest : public CallTest {
+ protected:
+  // Puts the fake clock on a whole unit of 18 ticks, as the inactivity
+  // count takes its seconds, and opens the call there.
+  void OpenOnASecond() {
+    int32_t ticks = fake.system.BiosTicks();
+    fake.system.Advance((18 - ticks % 18) % 18);
+    Open();
+  }
+  int64_t Now() const { return fake.system.Elapsed(); }
+};
+
+TEST_F(WatchdogTest, InactivityWarnsAfter330SecondsAndEndsAfter360) {
+  OpenOnASecond();
+  int64_t start = Now();
+  Probe([this] { return Contains(fake.caller->sent, "WAKE UP"); });
+  auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(firstSeen);
+  EXPECT_EQ(*firstSeen - start, 331 * 18);
+  const std::string& sent = fake.caller->sent;
+  EXPECT_EQ(Count(sent, "WAKE UP\r\n"), 1u);
+  EXPECT_TRUE(Contains(sent, "\x07WAKE UP"));
+  EXPECT_TRUE(Contains(sent, "TOO QUIET\r\n"));
+  // The time-out at 361 units, a pause of 54 ticks, DTR low for 55.
+  EXPECT_EQ(Now() - start, 361 * 18 + 54 + 55);
+  EXPECT_EQ(fake.caller->dtr, (std::vector<bool>{false, true}));
+  EXPECT_EQ(fake.caller->releases, 1);
+}
+
+TEST_F(WatchdogTest, AKeyAfterTheWarningStartsTheNextWaitAfresh) {
+  OpenOnASecond();
+  fake.system.After(340 * 18, [this] { fake.caller->Type("k"); });
+  EXPECT_EQ(doorkit::DoorGetKey(door), "k");
+  EXPECT_TRUE(Contains(TakeSent(), "WAKE UP"));
+  fake.system.Advance((18 - fake.system.BiosTicks() % 18) % 18);
+  int64_t start = Now();
+  fake.system.After(359 * 18, [this] { fake.caller->Type("j"); });
+  Probe([this] { return Contains(fake.caller->sent, "WAKE UP"); });
+  EXPECT_EQ(doorkit::DoorGetKey(door), "j");
+  ASSERT_TRUE(firstSeen);
+  EXPECT_EQ(*firstSeen - start, 331 * 18);
+  EXPECT_FALSE(Contains(fake.caller->sent, "TOO QUIET"));
+}
+
+TEST_F(WatchdogTest, AWaitOverMidnightTimesOutOnTimeNotAtMidnight) {
+  fake.system.Advance(platform::TicksPerDay - fake.system.BiosTicks() - 100);
+  Open();
+  int64_t start = Now();
+  Probe([this] { return Contains(fake.caller->sent, "TOO QUIET"); });
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  ASSERT_TRUE(firstSeen);
+  EXPECT_GT(*firstSeen - start, 360 * 18);
+  EXPECT_LE(*firstSeen - start, 362 * 18);
+}
+
+TEST_F(WatchdogTest, TimeWarningOnceBelow120SecondsAndTheEndBelowMinusOne) {
+  call.Text(TextId::MinutesText) = "3";
+  call.Number(NumberId::InactivitySeconds) = 3600;
+  call.Number(NumberId::ScreenRows) = 23;  // the mark goes below the window, off the notices' row
+  Open();
+  // Budget 3 x 1092 - 18 ticks: 119 s left at tick 1084, -2 s at tick 3286.
+  Probe([this] { return Contains(fake.caller->sent, "TWO MINUTES"); });
+  auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(firstSeen);
+  EXPECT_EQ(*firstSeen, 1084);
+  const std::string& sent = fake.caller->sent;
+  EXPECT_EQ(Count(sent, "TWO MINUTES"), 1u);
+  EXPECT_TRUE(Contains(sent, "\x07\r\nTWO MINUTES\r\n"));
+  EXPECT_TRUE(Contains(sent, "\x07OUT OF TIME"));
+  EXPECT_EQ(Now(), 3286 + 55);
+  EXPECT_EQ(fake.Row(24).substr(69, 8), "EXCEEDED");
+  EXPECT_EQ(fake.AttrAt(24, 70), 0x1F);
+}
+
+TEST_F(WatchdogTest, ASendEnforcesTheTimeLimitToo) {
+  call.Text(TextId::MinutesText) = "1";
+  Open();
+  fake.system.Advance(1200);
+  EXPECT_EQ(EndStatus([this] { doorkit::DoorSend(door, "x"); }), 0);
+  EXPECT_TRUE(Contains(fake.caller->sent, "OUT OF TIME"));
+}
+
+TEST_F(WatchdogTest, CarrierLossEndsTheCallAfterItsPause) {
+  Open();
+  fake.system.After(10, [this] { fake.caller->carrier = false; });
+  std::string duringPause;
+  fake.system.After(30, [&] { duringPause = Row25(); });
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  EXPECT_EQ(fake.system.Elapsed(), 10 + 36);
+  EXPECT_EQ(duringPause.find("No Carrier, Communication Lost."), 23u);  // column (80 - 31) / 2
+  EXPECT_EQ(fake.caller->releases, 1);
+}
+
+TEST_F(WatchdogTest, CarrierIsNotWatchedWhenSwitchedOff) {
+  call.Number(NumberId::WatchCarrier) = 0;
+  Open();
+  fake.caller->carrier = false;
+  fake.system.After(10, [this] { fake.console.Type("a"); });
+  EXPECT_EQ(doorkit::DoorGetKey(door), "a");
+}
+
+TEST_F(WatchdogTest, ALocalCallNeverLosesItsCarrier) {
+  OpenLocal();
+  fake.system.After(30, [this] { fake.console.Type("a"); });
+  EXPECT_EQ(doorkit::DoorGetKey(door), "a");
+}
+
+TEST_F(WatchdogTest, AStopSignalEndsTheCallThroughTheNormalClose) {
+  Open();
+  fake.system.After(20, [this] { fake.system.stopRequested = true; });
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  EXPECT_EQ(fake.caller->releases, 1);
+  EXPECT_TRUE(fake.caller->dtr.empty());
+  EXPECT_NE(Row25().find("Returning to BBS..."), std::string::npos);
+}
+
+TEST_F(WatchdogTest, AStopSignalDuringTheCarrierPauseChangesNothing) {
+  Open();
+  fake.system.After(5, [this] { fake.caller->carrier = false; });
+  fake.system.After(8, [this] { fake.system.stopRequested = true; });
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  EXPECT_EQ(fake.caller->releases, 1);
+  EXPECT_LT(fake.system.Elapsed(), 5 + 36);  // the pause is cut short, not repeated
+}
+
+TEST_F(WatchdogTest, ExitKeysEndTheCallOnlyWhenAllowed) {
+  for (int exitKeys : {0, 1}) {
+    for (uint8_t scan : {0x2D, 0x13}) {  // Alt-X, Alt-R
+      fakes::FakePlatform platform;
+      doorkit::Door d(platform.Os());
+      doorkit::DoorCall settings = call;
+      settings.Number(NumberId::SysopExitKeys) = static_cast<int16_t>(exitKeys);
+      int16_t mode = 1, flow = 0, irq = 0;
+      doorkit::DoorOpen(d, settings, mode, flow, irq);
+      platform.console.Alt(scan);
+      platform.console.Type("X");
+      auto status = EndStatus([&] { EXPECT_EQ(doorkit::DoorGetKey(d), "X"); });
+      if (exitKeys == 1) {
+        EXPECT_EQ(status, 0) << "scan " << int(scan);
+      } else {
+        EXPECT_FALSE(status) << "scan " << int(scan);
+      }
+    }
+  }
+}
+
+TEST_F(WatchdogTest, AltHHangsUpAndEnds) {
+  Open();
+  fake.console.Alt(0x23);
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  EXPECT_EQ(fake.caller->dtr, (std::vector<bool>{false, true}));
+  EXPECT_EQ(fake.system.Elapsed(), 55);
+}
+
+TEST_F(WatchdogTest, OtherAltKeysAreDiscarded) {
+  Open();
+  fake.console.Alt(0x1E);  // Alt-A
+  fake.console.Type("b");
+  EXPECT_EQ(doorkit::DoorGetKey(door), "b");
+}
+
+TEST_F(WatchdogTest, MinuteKeysMoveTheClockOnlyWhenAllowed) {
+  call.Number(NumberId::StatusLineOn) = 1;
+  for (int timeKeys : {0, 1}) {
+    call.Number(NumberId::SysopTimeKeys) = static_cast<int16_t>(timeKeys);
+    Open();
+    fake.console.Alt(0x83);  // Alt-=, in the first minute of the call
+    fake.console.Type("a");
+    ASSERT_FALSE(EndStatus([this] { EXPECT_EQ(doorkit::DoorGetKey(door), "a"); }));
+    EXPECT_EQ(Row25().substr(71, 5), timeKeys ? " 301m" : " 300m") << "time keys " << timeKeys;
+    // Alt-minus takes 1,080 ticks each time, a little less than a minute.
+    for (int i = 0; i < 3; ++i) fake.console.Alt(0x82);
+    fake.console.Type("a");
+    doorkit::DoorGetKey(door);
+    EXPECT_EQ(Row25().substr(71, 5), timeKeys ? " 299m" : " 300m") << "time keys " << timeKeys;
+  }
+}
+
+TEST_F(WatchdogTest, NoSysopKeysWhileTheShellRuns) {
+  Open();
+  door.Watch.InShell = 1;
+  fake.console.Alt(0x2D);
+  doorkit::WatchdogPoll(door);
+  door.Watch.InShell = 0;
+  EXPECT_TRUE(fake.console.KeyWaiting());
+}
+
+TEST_F(WatchdogTest, SetInactivityLimitTakesMinutes) {
+  OpenOnASecond();
+  doorkit::SetInactivityLimit(door, 1);
+  int64_t start = Now();
+  ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
+  EXPECT_EQ(Now() - start, 61 * 18 + 54 + 55);
+}
+
+}  // namespace
