@@ -109,18 +109,19 @@ class TmuxPane : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Each run gets a server of its own: one that is still shutting down
-  // must not meet the next.
+  // Each run gets a server of its own, its socket in the test's directory
+  // (removed with it): one that is still shutting down must not meet the
+  // next.
   void NewServer() {
     static int serial = 0;
-    socket_ = "scrawlx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    socket_ = Quote((dir_ / ("tmux-" + std::to_string(++serial))).string());
   }
 
   int Tmux(const std::string& args) {
-    return std::system(("tmux -L " + socket_ + " -f " + Quote((dir_ / "tmux.conf").string()) + " " + args).c_str());
+    return std::system(("tmux -S " + socket_ + " -f " + Quote((dir_ / "tmux.conf").string()) + " " + args).c_str());
   }
   std::string TmuxOut(const std::string& args) {
-    std::string cmd = "tmux -L " + socket_ + " " + args;
+    std::string cmd = "tmux -S " + socket_ + " " + args;
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[4096];
