@@ -41,12 +41,14 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
   }
 }
 
+constexpr std::array<int16_t, 11> AllOnes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
 void StartSequence(Interpreter& t) {
   t.Escape = EscapeState::Sequence;
   t.ParamValue = 0;
   t.ParamCount = 0;
   t.ParamDigits = false;
-  t.Params.fill(1);
+  t.Params = AllOnes;  // one block copy, not eleven stores
 }
 
 // An empty parameter is not counted; past ten, digits run on unstored.
@@ -58,22 +60,34 @@ void StoreParam(Interpreter& t) {
   }
 }
 
+// Attribute codes as data: which bits a code keeps, which it sets, and for
+// the colour codes where the PC colour goes. Read without branching on the
+// code, which in real art changes with every run.
+enum CodeKind : uint8_t { NoEffect, Reset, Bright, Blink, Reverse, Foreground, Background, KindCount };
+constexpr std::array<CodeKind, 49> CodeKinds = [] {
+  std::array<CodeKind, 49> kinds{};
+  kinds[0] = Reset;
+  kinds[1] = Bright;
+  kinds[5] = Blink;
+  kinds[7] = Reverse;
+  for (int c = 30; c <= 37; ++c) kinds[c] = Foreground;
+  for (int c = 40; c <= 47; ++c) kinds[c] = Background;
+  return kinds;
+}();
+constexpr std::array<uint8_t, KindCount> KeptBits = {0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xF8, 0x8F};
+constexpr std::array<uint8_t, KindCount> SetBits = {0x00, 0x07, 0x08, 0x80, 0x00, 0x00, 0x00};
+constexpr std::array<uint8_t, KindCount> ColourShift = {8, 8, 8, 8, 8, 0, 4};  // 8: no colour
+
 void ApplyAttributeCode(LocalScreen& s, const Interpreter& t, int code) {
+  CodeKind kind = CodeKinds[static_cast<size_t>(std::min(code, 48))];
   int a = s.Attribute;
-  if (code == 0) {
-    a = 7;
-  } else if (code == 1) {
-    a |= 0x08;
-  } else if (code == 5) {
-    a |= 0x80;
-  } else if (code == 7) {  // reverse: foreground and background swap, bright and blink stay
-    a = (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
-  } else if (code >= 30 && code <= 37 && !s.MonoAdapter) {
-    a = (a & ~0x07) | t.AnsiToPc[code - 30];
-  } else if (code >= 40 && code <= 47 && !s.MonoAdapter) {
-    a = (a & ~0x70) | (t.AnsiToPc[code - 40] << 4);
+  if (kind == Reverse) {  // foreground and background swap, bright and blink stay
+    s.Attribute = (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
+    return;
   }
-  s.Attribute = a;
+  if (s.MonoAdapter && kind >= Foreground) kind = NoEffect;
+  int colour = t.AnsiToPc[static_cast<size_t>(code % 10 & 7)] << ColourShift[kind];
+  s.Attribute = (a & KeptBits[kind]) | SetBits[kind] | (colour & 0xFF);
 }
 
 void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
@@ -137,7 +151,8 @@ void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
         t.ParamCount = 1;
       }
       for (int i = 0; i < t.ParamCount; ++i) ApplyAttributeCode(s, t, t.Params[i]);
-      break;
+      Normal(t);  // the cursor stays
+      return;
     case 'n':  // device status: never answered
       break;
     default:  // not ours: shown as text
@@ -176,6 +191,41 @@ constexpr std::array<bool, 256> GlyphTable() {
 }
 constexpr std::array<bool, 256> Glyphs = GlyphTable();
 
+// The digits and semicolons of an ANSI sequence, read in one loop with the
+// rules of SequenceByte; stops at any other byte, and at a digit that the
+// 199 limit turns away, for SequenceByte to handle.
+const char* ParametersRun(Interpreter& t, const char* p, const char* end) {
+  int value = t.ParamValue;
+  bool digits = t.ParamDigits;
+  int count = t.ParamCount;
+  for (; p < end; ++p) {
+    auto b = static_cast<uint8_t>(*p);
+    if (b >= '0' && b <= '9' && value < 199) {
+      value = value * 10 + (b - '0');
+      digits = true;
+    } else if (b == ';') {
+      if (count < 10 && digits) {
+        t.Params[count++] = static_cast<int16_t>(value);
+        value = 0;
+        digits = false;
+      }
+    } else {
+      break;
+    }
+  }
+  t.ParamValue = value;
+  t.ParamDigits = digits;
+  t.ParamCount = count;
+  return p;
+}
+
+// The parameters and final byte of an ANSI sequence, as far as text goes.
+const char* SequenceRun(LocalScreen& s, Interpreter& term, const char* p, const char* end) {
+  p = ParametersRun(term, p, end);
+  if (p != end) SequenceByte(s, term, static_cast<uint8_t>(*p++));
+  return p;
+}
+
 }  // namespace
 
 void InterpreterReset(Interpreter& term) {
@@ -210,18 +260,26 @@ void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b) {
   }
 }
 
+// Runs of glyphs and whole ANSI sequences are taken in tight loops here;
+// every other byte, and every byte while an AVATAR code or music text is
+// collected, goes through LocalInterpret. Both ways end in the same state.
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
-    if (term.Escape == EscapeState::Normal && !s.InsertMode) {
-      const char* q = p;
-      while (q < end && Glyphs[static_cast<uint8_t>(*q)]) ++q;
-      if (q != p) {
-        LocalPutRun(s, std::string_view(p, static_cast<size_t>(q - p)));
-        p = q;
+    if (term.Escape == EscapeState::Normal) {
+      p += LocalPutRun(s, std::string_view(p, static_cast<size_t>(end - p)), Glyphs);
+      if (p == end) break;
+      if (*p == Esc && end - p >= 2 && p[1] == '[') {
+        term.Avatar = AvatarState::None;
+        StartSequence(term);
+        p = SequenceRun(s, term, p + 2, end);
         continue;
       }
+    } else if (term.Escape == EscapeState::Sequence && term.Music == MusicState::None &&
+               term.Avatar == AvatarState::None) {
+      p = SequenceRun(s, term, p, end);
+      continue;
     }
     LocalInterpret(s, term, static_cast<uint8_t>(*p++));
   }

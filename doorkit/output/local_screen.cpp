@@ -1,6 +1,7 @@
 #include "doorkit/output/local_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "doorkit/output/interpreter.h"
@@ -68,24 +69,73 @@ void LocalPutChar(LocalScreen& s, uint8_t b) {
   AdvanceAfterPut(s);
 }
 
-void LocalPutRun(LocalScreen& s, std::string_view glyphs) {
+namespace {
+
+// Eight bytes of text as eight cells in `attr`, merged into the cells at
+// `cell` for the first `count` of them only, without a branch on count:
+// runs in real art are short and of every length.
+void PutEightCells(uint8_t* cell, uint64_t bytes, size_t count, uint8_t attr) {
+  auto spread = [](uint64_t v) {
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+  };
+  const uint64_t attrs = attr * 0x0100010001000100ull;
+  uint64_t cells[2] = {spread(bytes & 0xFFFFFFFFu) | attrs, spread(bytes >> 32) | attrs};
+  uint64_t old[2];
+  std::memcpy(old, cell, sizeof old);
+  const size_t bits = count * 16;  // 0 to 128
+  const uint64_t lowMask = bits >= 64 ? ~0ull : (1ull << (bits & 63)) - 1;
+  const uint64_t highMask = bits >= 128 ? ~0ull : bits <= 64 ? 0 : (1ull << ((bits - 64) & 63)) - 1;
+  cells[0] = (cells[0] & lowMask) | (old[0] & ~lowMask);
+  cells[1] = (cells[1] & highMask) | (old[1] & ~highMask);
+  std::memcpy(cell, cells, sizeof cells);
+}
+
+// How many of eight bytes, from the first, are 0x20 or above (and so
+// plain glyphs): the lowest byte below 0x20 is found exactly.
+size_t LeadingHighBytes(uint64_t bytes) {
+  uint64_t below = (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
+  return below == 0 ? 8 : static_cast<size_t>(std::countr_zero(below)) / 8;
+}
+
+}  // namespace
+
+size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph) {
+  size_t at = 0;
   if (s.InsertMode) {
-    for (char c : glyphs) LocalPutChar(s, static_cast<uint8_t>(c));
-    return;
+    for (; at < text.size() && glyph[static_cast<uint8_t>(text[at])]; ++at)
+      LocalPutChar(s, static_cast<uint8_t>(text[at]));
+    return at;
   }
   const auto attr = static_cast<uint8_t>(s.Attribute);
-  size_t at = 0;
-  while (at < glyphs.size()) {
-    // As far as the right edge of the window in one go, then the wrap.
-    size_t room = static_cast<size_t>(s.WindowRight - s.CursorCol + 1);
-    size_t take = std::min(room, glyphs.size() - at);
+  for (;;) {
+    // Up to the cell before the window's right edge in one go, which both
+    // finds the run's end and writes it; the edge cell wraps. Every byte
+    // the glyph table turns away is below 0x20.
+    size_t room = static_cast<size_t>(s.WindowRight - s.CursorCol);
+    size_t stop = std::min(text.size(), at + room);
     uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
-    for (size_t i = 0; i < take; ++i, cell += 2) {
-      cell[0] = static_cast<uint8_t>(glyphs[at + i]);
+    size_t from = at;
+    if constexpr (std::endian::native == std::endian::little) {
+      while (stop - at >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        size_t count = LeadingHighBytes(bytes);
+        PutEightCells(cell, bytes, count, attr);
+        at += count;
+        cell += count * 2;
+        if (count < 8) break;
+      }
+    }
+    for (; at < stop && glyph[static_cast<uint8_t>(text[at])]; ++at, cell += 2) {
+      cell[0] = static_cast<uint8_t>(text[at]);
       cell[1] = attr;
     }
-    at += take;
-    s.CursorCol += static_cast<int>(take) - 1;
+    s.CursorCol += static_cast<int>(at - from);
+    s.CellOffset += static_cast<int>(at - from) * 2;
+    if (at == text.size() || !glyph[static_cast<uint8_t>(text[at])]) return at;
+    cell[0] = static_cast<uint8_t>(text[at++]);
+    cell[1] = attr;
     AdvanceAfterPut(s);
   }
 }
@@ -146,6 +196,14 @@ void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
 }
 
 void LocalScrollUp(LocalScreen& s) {
+  if (s.WindowLeft == 1 && s.WindowRight == platform::VideoCols && s.WindowTop < s.WindowBottom) {
+    // Full-width rows lie end to end: the window moves up in one step.
+    uint8_t* top = LocalCell(s, s.WindowTop, 1);
+    std::memmove(top, top + s.RowStride, static_cast<size_t>((s.WindowBottom - s.WindowTop) * s.RowStride));
+    uint8_t* cell = LocalCell(s, s.WindowBottom, 1);
+    for (int c = 1; c <= platform::VideoCols; ++c, cell += 2) Blank(cell, s.Attribute);
+    return;
+  }
   platform::VideoScrollUp(*s.Video, 1, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
                           s.WindowLeft - 1, s.WindowBottom - 1, s.WindowRight - 1);
 }

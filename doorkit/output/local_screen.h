@@ -2,6 +2,8 @@
 // The local copy of the caller's screen: the text window, the cursor and
 // the current attribute over the video array, and the primitive operations
 // the terminal interpreter performs on it.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,8 +32,9 @@ void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
 void LocalCellOffset(LocalScreen& s);
 void LocalPutChar(LocalScreen& s, uint8_t b);
-// LocalPutChar for each byte of glyphs, a row's share at a time.
-void LocalPutRun(LocalScreen& s, std::string_view glyphs);
+// LocalPutChar for each leading byte of text that glyph admits, a row's
+// share at a time; returns how many bytes it wrote.
+size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph);
 void LocalCarriageReturn(LocalScreen& s);
 void LocalLineFeed(LocalScreen& s);
 void LocalBackspace(LocalScreen& s);

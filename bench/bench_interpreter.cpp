@@ -1,0 +1,185 @@
+// Bytes per second through LocalWrite into the video array, against an
+// 80 x 25 libvterm screen fed the same bytes in 4 KiB chunks.
+//
+//   bench-interpreter            generated BBS-art and plain-text streams
+//   bench-interpreter FILE...    the files' bytes, concatenated
+#include <vterm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorkit/output/interpreter.h"
+#include "doorkit/output/local_screen.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr size_t StreamBytes = 16 << 20;
+constexpr size_t ChunkBytes = 4096;
+constexpr int Rounds = 5;
+
+// Draws from a fixed-seed generator, the same on every platform.
+class Draw {
+ public:
+  explicit Draw(uint32_t seed) : gen_(seed) {}
+  int Below(int n) { return static_cast<int>(gen_() % static_cast<uint32_t>(n)); }
+  int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+  bool OneIn(int n) { return Below(n) == 0; }
+
+ private:
+  std::mt19937 gen_;
+};
+
+struct ArtStream {
+  std::string bytes;
+  size_t escapeBytes = 0;
+};
+
+void AddEscape(ArtStream& art, const std::string& seq) {
+  art.bytes += seq;
+  art.escapeBytes += seq.size();
+}
+
+int ColourCode(Draw& draw) {
+  static constexpr int Plain[] = {0, 1, 5};
+  int pick = draw.Below(19);
+  if (pick < 3) return Plain[pick];
+  return pick < 11 ? 30 + pick - 3 : 40 + pick - 11;
+}
+
+// Rows of short runs of block and line characters, letters and blanks,
+// most after a colour change, some skipped over with a forward move, and a
+// cursor position every few rows.
+ArtStream GenerateArt(size_t size) {
+  static constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz    ";
+  Draw draw(0x5C4A7);
+  ArtStream art;
+  art.bytes.reserve(size + 256);
+  int row = 0;
+  while (art.bytes.size() < size) {
+    if (++row % 4 == 0)
+      AddEscape(art, "\x1B[" + std::to_string(draw.Between(1, 24)) + ";" + std::to_string(draw.Between(1, 3)) + "H");
+    int col = 1;
+    for (;;) {
+      int run = draw.Between(1, 6);
+      if (col + run > 79) break;
+      if (draw.OneIn(8)) {
+        AddEscape(art, "\x1B[" + std::to_string(run) + "C");
+        col += run;
+        continue;
+      }
+      if (!draw.OneIn(3)) {
+        std::string seq = "\x1B[" + std::to_string(ColourCode(draw));
+        for (int extra = draw.Below(3); extra > 0; --extra) seq += ";" + std::to_string(ColourCode(draw));
+        AddEscape(art, seq + "m");
+      }
+      for (int i = 0; i < run; ++i) {
+        if (draw.Below(3) < 2)
+          art.bytes.push_back(static_cast<char>(draw.Between(0xB0, 0xDF)));
+        else
+          art.bytes.push_back(Letters[static_cast<size_t>(draw.Below(static_cast<int>(Letters.size())))]);
+      }
+      col += run;
+    }
+    art.bytes += "\r\n";
+  }
+  return art;
+}
+
+std::string GeneratePlain(size_t size) {
+  Draw draw(0x9A1B);
+  std::string text;
+  text.reserve(size + 128);
+  while (text.size() < size) {
+    for (int n = draw.Between(20, 79); n > 0; --n) text.push_back(static_cast<char>(draw.Between(0x20, 0x7E)));
+    text += "\r\n";
+  }
+  return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Megabytes (10^6 bytes) a second for one pass of fn over bytes.
+template <typename Fn>
+double MegabytesPerSecond(const std::string& bytes, Fn fn) {
+  auto start = Clock::now();
+  fn(bytes);
+  std::chrono::duration<double> took = Clock::now() - start;
+  return static_cast<double>(bytes.size()) / took.count() / 1e6;
+}
+
+void Ours(const std::string& text) {
+  platform::VideoMemory video;
+  platform::VideoReset(video);
+  doorkit::LocalScreen screen;
+  screen.Video = &video;
+  doorkit::Interpreter term;
+  doorkit::LocalScreenInit(screen, term, 25);
+  std::string_view all(text);
+  for (size_t at = 0; at < all.size(); at += ChunkBytes)
+    doorkit::LocalWrite(screen, term, all.substr(at, ChunkBytes));
+  if (video.Bytes[0] == 0xFF && video.Bytes[1] == 0xFF) std::puts("");  // keeps the work
+}
+
+void Libvterm(const std::string& text) {
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 0);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  for (size_t at = 0; at < text.size(); at += ChunkBytes)
+    vterm_input_write(vt, text.data() + at, std::min(ChunkBytes, text.size() - at));
+  vterm_free(vt);
+}
+
+void Report(const char* name, const std::string& bytes) {
+  // Passes alternate, so that a busy machine slows both alike; the best
+  // pass of each counts.
+  double ours = 0, theirs = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    ours = std::max(ours, MegabytesPerSecond(bytes, Ours));
+    theirs = std::max(theirs, MegabytesPerSecond(bytes, Libvterm));
+  }
+  std::printf("interpreter-%s: %.1f MB/s, libvterm %.1f MB/s, ratio %.2f\n", name, ours, theirs, ours / theirs);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::string bytes;
+    for (int i = 1; i < argc; ++i) {
+      std::ifstream in(argv[i], std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "bench-interpreter: cannot read %s\n", argv[i]);
+        return 1;
+      }
+      bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (bytes.empty()) {
+      std::fprintf(stderr, "bench-interpreter: no bytes to time\n");
+      return 1;
+    }
+    // Small files are repeated to a stream long enough to time.
+    std::string stream;
+    while (stream.size() < StreamBytes) stream += bytes;
+    std::printf("files: %zu bytes, timed as %zu\n", bytes.size(), stream.size());
+    Report("files", stream);
+    return 0;
+  }
+  ArtStream art = GenerateArt(StreamBytes);
+  std::string plain = GeneratePlain(StreamBytes);
+  std::printf("ansi stream: %zu bytes, %.1f %% inside escape sequences\n", art.bytes.size(),
+              100.0 * static_cast<double>(art.escapeBytes) / static_cast<double>(art.bytes.size()));
+  Report("ansi", art.bytes);
+  Report("plain", plain);
+  return 0;
+}
