@@ -78,16 +78,26 @@ constexpr std::array<uint8_t, KindCount> KeptBits = {0xFF, 0x00, 0xFF, 0xFF, 0xF
 constexpr std::array<uint8_t, KindCount> SetBits = {0x00, 0x07, 0x08, 0x80, 0x00, 0x00, 0x00};
 constexpr std::array<uint8_t, KindCount> ColourShift = {8, 8, 8, 8, 8, 0, 4};  // 8: no colour
 
-void ApplyAttributeCode(LocalScreen& s, const Interpreter& t, int code) {
+int AttributeAfter(int a, int code, bool mono, const std::array<uint8_t, 8>& ansiToPc) {
   CodeKind kind = CodeKinds[static_cast<size_t>(std::min(code, 48))];
-  int a = s.Attribute;
-  if (kind == Reverse) {  // foreground and background swap, bright and blink stay
-    s.Attribute = (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
-    return;
+  if (kind == Reverse)  // foreground and background swap, bright and blink stay
+    return (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
+  if (mono && kind >= Foreground) kind = NoEffect;
+  int colour = ansiToPc[static_cast<size_t>(code % 10 & 7)] << ColourShift[kind];
+  return (a & KeptBits[kind]) | SetBits[kind] | (colour & 0xFF);
+}
+
+// ESC [ ... m: the stored codes in order, none meaning 0.
+void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
+  StoreParam(t);
+  if (t.ParamCount == 0) {
+    t.Params[0] = 0;
+    t.ParamCount = 1;
   }
-  if (s.MonoAdapter && kind >= Foreground) kind = NoEffect;
-  int colour = t.AnsiToPc[static_cast<size_t>(code % 10 & 7)] << ColourShift[kind];
-  s.Attribute = (a & KeptBits[kind]) | SetBits[kind] | (colour & 0xFF);
+  int a = s.Attribute;
+  for (int i = 0; i < t.ParamCount; ++i) a = AttributeAfter(a, t.Params[i], s.MonoAdapter, t.AnsiToPc);
+  s.Attribute = a;
+  Normal(t);
 }
 
 void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
@@ -144,14 +154,8 @@ void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
     case 'K':  // every form clears to the end of the line
       LocalClearToEol(s);
       break;
-    case 'm':
-      StoreParam(t);
-      if (t.ParamCount == 0) {
-        t.Params[0] = 0;
-        t.ParamCount = 1;
-      }
-      for (int i = 0; i < t.ParamCount; ++i) ApplyAttributeCode(s, t, t.Params[i]);
-      Normal(t);  // the cursor stays
+    case 'm':  // the cursor stays
+      SelectGraphicRendition(s, t);
       return;
     case 'n':  // device status: never answered
       break;
@@ -222,8 +226,12 @@ const char* ParametersRun(Interpreter& t, const char* p, const char* end) {
 // The parameters and final byte of an ANSI sequence, as far as text goes.
 const char* SequenceRun(LocalScreen& s, Interpreter& term, const char* p, const char* end) {
   p = ParametersRun(term, p, end);
-  if (p != end) SequenceByte(s, term, static_cast<uint8_t>(*p++));
-  return p;
+  if (p == end) return p;
+  if (*p == 'm')  // by far the most common
+    SelectGraphicRendition(s, term);
+  else
+    SequenceByte(s, term, static_cast<uint8_t>(*p));
+  return p + 1;
 }
 
 }  // namespace
@@ -268,8 +276,10 @@ void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
   const char* end = p + text.size();
   while (p < end) {
     if (term.Escape == EscapeState::Normal) {
-      p += LocalPutRun(s, std::string_view(p, static_cast<size_t>(end - p)), Glyphs);
-      if (p == end) break;
+      if (Glyphs[static_cast<uint8_t>(*p)]) {
+        p += LocalPutRun(s, std::string_view(p, static_cast<size_t>(end - p)), Glyphs);
+        if (p == end) break;
+      }
       if (*p == Esc && end - p >= 2 && p[1] == '[') {
         term.Avatar = AvatarState::None;
         StartSequence(term);
