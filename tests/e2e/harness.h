@@ -1,0 +1,200 @@
+#pragma once
+// End-to-end runs of a real program: a working directory of the test's own,
+// the program spawned on a caller's connection (an inherited socket, its
+// standard input/output, or a pseudo-terminal), and the caller's screen
+// kept by libvterm, an emulator independent of the door's own. libvterm
+// knows no CP437, so the caller's bytes reach it translated to UTF-8.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Bounded waits take milliseconds; this one suits a door's screen.
+inline constexpr int DefaultWaitMs = 5000;
+
+// The UTF-8 form of CP437 text; bytes below 128 are passed as they are, so
+// control sequences reach the emulator untouched.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// One cell of the screen; colours are palette indexes, -1 the default.
+struct Cell {
+  std::string Glyph;  // UTF-8, a blank for an empty cell
+  int Fg = -1;
+  int Bg = -1;
+  bool Bold = false;
+  bool Blink = false;
+};
+
+// An 80 x 25 screen (by default) in libvterm, UTF-8 mode.
+class Screen {
+ public:
+  explicit Screen(int rows = 25, int cols = 80);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void FeedUtf8(std::string_view bytes);
+  void FeedCp437(std::string_view bytes) { FeedUtf8(Cp437ToUtf8(bytes)); }
+
+  // A row's text, one glyph a column, trailing blanks kept (1-based).
+  std::string Row(int row) const;
+  Cell At(int row, int col) const;
+  // 1-based cursor row and column.
+  std::pair<int, int> Cursor() const;
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+
+ private:
+  int rows_, cols_;
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// A row's text with the blanks at both ends removed.
+std::string Trim(const std::string& text);
+
+// A scratch directory that the test runs the program in; removed at the
+// end. The program's standard error goes to a file beside it, not in it.
+class DoorDir {
+ public:
+  DoorDir();
+  ~DoorDir();
+  DoorDir(const DoorDir&) = delete;
+  DoorDir& operator=(const DoorDir&) = delete;
+
+  const fs::path& Path() const { return dir_; }
+  fs::path StderrPath() const { return base_ / "stderr"; }
+  fs::path Base() const { return base_; }
+
+  void Write(const std::string& name, std::string_view content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // The file's lines, CR LF (or LF) ended.
+  std::vector<std::string> Lines(const std::string& name) const;
+  std::vector<std::string> Entries() const;  // file names, sorted
+
+  // scrawlx.cfg naming `dropFile`, with the sysop's name on line 3.
+  void Config(const std::string& dropFile, const std::string& sysop = "Test Sysop") const;
+  // A DORINFO1.DEF for the caller `first last` on COM1 at graphics level `graphics`.
+  void Dorinfo(const std::string& first, const std::string& last, const std::string& graphics = "1") const;
+  // A DOOR.SYS for `name` on COM1; line 20 `graphics` ("GR" for ANSI).
+  void DoorSys(const std::string& name, const std::string& graphics = "GR") const;
+
+ private:
+  fs::path base_, dir_;
+};
+
+enum class Link {
+  Socket,  // a connected socket inherited as descriptor SocketFd
+  Stdio,   // a connected socket as standard input and output
+  Pty,     // a pseudo-terminal as standard input/output and controlling terminal
+};
+
+struct Launch {
+  std::string Program;  // path of the program; SCRAWLX_BINARY in the door's tests
+  std::vector<std::string> Args;
+  fs::path Dir;  // working directory
+  fs::path Stderr;  // file for standard error; /dev/null when empty
+  Link Via = Link::Socket;
+  int SocketFd = 3;
+};
+
+// The program and its caller. The board's copy of the door's end of the
+// connection stays open, so that a test can tell whether the door shut the
+// connection down (hung up) or only let go of it.
+class Session {
+ public:
+  explicit Session(const Launch& launch);
+  ~Session();  // kills the program if it still runs
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The door's usual set-up: SCRAWLX_BINARY in `dir` with `args`, the
+  // caller on a socket (`--socket=3` is added).
+  static Launch Door(const DoorDir& dir, std::vector<std::string> args, Link via = Link::Socket);
+
+  pid_t Pid() const { return pid_; }
+  void Send(std::string_view bytes);
+  // Reads what has arrived into the screen, waiting at most `ms` for the
+  // first byte. False once the caller's side sees the connection end.
+  bool Pump(int ms = 0);
+  // Pumps until `done` holds or `ms` pass; whether it held.
+  bool WaitUntil(const std::function<bool()>& done, int ms = DefaultWaitMs);
+  // Until row `row` contains `text` (UTF-8).
+  bool WaitRow(int row, std::string_view text, int ms = DefaultWaitMs);
+  // Until nothing arrives for `quietMs` (bounded by `ms`).
+  void WaitQuiet(int quietMs = 150, int ms = DefaultWaitMs);
+
+  // The exit status, -1 when a signal ended it, nothing while it runs on
+  // after `ms`. Pumps the caller's side meanwhile.
+  std::optional<int> WaitExit(int ms = DefaultWaitMs);
+  // Whether the caller's side saw the end of the connection.
+  bool PeerClosed() const { return peerClosed_; }
+  // Whether bytes written on the board's end still reach the caller: the
+  // door let go of the connection without shutting it down.
+  bool ConnectionOpen();
+
+  const Screen& Caller() const { return screen_; }
+  std::string Row(int row) const { return screen_.Row(row); }
+  Cell At(int row, int col) const { return screen_.At(row, col); }
+  // Everything the program sent, as bytes.
+  const std::string& Received() const { return received_; }
+  void ClearReceived() { received_.clear(); }
+
+ private:
+  void Reap(int options);
+
+  pid_t pid_ = -1;
+  int callerFd_ = -1;
+  int boardFd_ = -1;  // the door's end, kept by the "board"
+  bool peerClosed_ = false;
+  std::optional<int> status_;
+  std::string received_;
+  Screen screen_;
+};
+
+// A private tmux server with one pane of the given size; killed at the end.
+class Tmux {
+ public:
+  Tmux(int cols = 80, int rows = 25);
+  ~Tmux();
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // Runs `command` (a shell line) in `dir` in the pane; the pane stays
+  // after it ends, and `ExitStatus` then reads its status. Records the
+  // terminal's mode before and after it in the scratch directory.
+  bool Start(const fs::path& dir, const std::string& command);
+  // tmux send-keys arguments, for example "Enter" or "-l text".
+  void Keys(const std::string& args);
+  // The pane as the terminal shows it.
+  void Capture(Screen& into);
+  bool WaitRow(int row, std::string_view text, int ms = DefaultWaitMs);
+  std::optional<int> ExitStatus(int ms = DefaultWaitMs);
+  // The terminal's mode (stty -g) before and after the command.
+  std::string ModeBefore() const;
+  std::string ModeAfter() const;
+  // The pane's cursor as "row,col" (1-based).
+  std::string Cursor();
+
+ private:
+  int Run(const std::string& args);
+  std::string Output(const std::string& args);
+
+  std::string socket_;
+  fs::path scratch_;
+  int cols_, rows_;
+};
+
+}  // namespace e2e
