@@ -1,0 +1,190 @@
+#include "doorkit/prompts/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prompts_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+using promptstest::PromptTest;
+
+class InputLineTest : public PromptTest {
+ protected:
+  std::string Input(int maximum, int foreground = 15, int background = 1) {
+    std::string result = "stale";
+    doorkit::DoorInputLine(door, "> ", result, foreground, background, maximum);
+    return result;
+  }
+};
+
+TEST_F(InputLineTest, KeysEditTheLine) {
+  struct Case {
+    int maximum;
+    std::string typed, result;
+  };
+  const Case cases[] = {
+      {-20, "Hello, World\r", "HELLO, WORLD"},
+      {-20, "abcdefghijklmnopqrstuvwxyz\r", "ABCDEFGHIJKLMNOPQRST"},
+      {20, "Hello, World\r", "Hello, World"},
+      {0, "abc\r", ""},
+      {3, "abcd\r", "abc"},
+      {10, "ab\bc\r", "ac"},
+      {10, "\b\bx\r", "x"},
+      {10, "abcde\x1Bxy\r", "xy"},
+      {10, "a\tb \r", "a\tb "},
+      {10, "\x1B[A\r", "[A"},  // a caller's cursor key: the escape empties, the rest is text
+      {10, "abc\x1B\x1B\r", ""},
+  };
+  for (const Case& c : cases) {
+    fake.caller->Type(c.typed);
+    EXPECT_EQ(Input(c.maximum), c.result) << c.typed;
+    EXPECT_EQ(Pending(), "") << c.typed;
+  }
+}
+
+TEST_F(InputLineTest, UpperCaseModeEchoesUpperCase) {
+  fake.caller->Type("ab\r");
+  Input(-5, 7, 0);
+  EXPECT_EQ(TakeSent(), "> " + std::string(5, ' ') + "\x1B[5D" + "AB\r\n");
+}
+
+TEST_F(InputLineTest, LocalExtendedKeysAreIgnored) {
+  fake.console.Extended(0x48);  // Up
+  fake.console.Extended(0x3B);  // F1
+  fake.console.Type("ok\r");
+  EXPECT_EQ(Input(10), "ok");
+}
+
+TEST_F(InputLineTest, SendsFieldEchoRuboutsAndRestoresColourBeforeTheLineEnd) {
+  fake.caller->Type("abcde\x1Bq\bz\r");
+  EXPECT_EQ(Input(6), "z");
+  EXPECT_EQ(TakeSent(), "> "s
+                        "\x1B[1m\x1B[37m\x1B[44m"  // field colour 15 on 1
+                        "      \x1B[6D"            // the field, cursor back to its start
+                        "abcde"
+                        "\b \b\b \b\b \b\b \b\b \b"  // Escape: five rubouts
+                        "q\b \b"
+                        "z"
+                        "\x1B[0m\x1B[37m"  // back to 7 on 0, then the line end
+                        "\r\n");
+}
+
+TEST_F(InputLineTest, ErasedCellsKeepTheFieldBackground) {
+  doorkit::DoorGotoXY(door, 5, 1);
+  fake.caller->Type("abc\x1B\r");
+  Input(4);
+  EXPECT_EQ(fake.Row(5).substr(0, 6), ">     ");
+  for (int col = 3; col <= 6; ++col) EXPECT_EQ(fake.AttrAt(5, col), 0x1F) << col;
+  EXPECT_EQ(door.Screen.Attribute, 0x07);
+  EXPECT_EQ(door.Screen.CursorRow, 6);
+}
+
+TEST_F(InputLineTest, EscapeOnAnEmptyFieldSendsNothing) {
+  fake.caller->Type("\x1B\r");
+  Input(3, 7, 0);
+  EXPECT_EQ(TakeSent(), "> " + std::string(3, ' ') + "\x1B[3D\r\n");
+}
+
+TEST_F(InputLineTest, AFieldOfNoWidthIsNotPainted) {
+  fake.caller->Type("x\r");
+  EXPECT_EQ(Input(0, 7, 0), "");
+  EXPECT_EQ(TakeSent(), "> \r\n");
+}
+
+TEST_F(InputLineTest, KeysTypedOverTimeAreTaken) {
+  TypeSlowly("slow\r");
+  EXPECT_EQ(Input(10), "slow");
+}
+
+TEST_F(InputLineTest, InactivityEndsTheCallWhileWaiting) {
+  EXPECT_TRUE(EndStatus([this] { Input(10); }).has_value());
+}
+
+class EditLinesTest : public PromptTest {
+ protected:
+  std::vector<std::string> Edit(int maximum, int width, int escapeIgnored = 1, int column = 5) {
+    doorkit::DoorGotoXY(door, 3, 1);
+    std::vector<std::string> lines{"old", "old"};
+    doorkit::DoorEditLines(door, lines, maximum, column, width, escapeIgnored);
+    return lines;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l;
+    return all;
+  }
+};
+
+TEST_F(EditLinesTest, NoLinesReturnsAtOnceWithAClearedList) {
+  fake.caller->Type("x");
+  EXPECT_TRUE(Edit(0, 10).empty());
+  EXPECT_EQ(Pending(), "x");
+}
+
+TEST_F(EditLinesTest, EnterEndsEachLineAndTheLastOneEndsTheBlock) {
+  fake.caller->Type("one\rtwo\rthree\rfour");
+  EXPECT_EQ(Edit(3, 20), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(Pending(), "four");
+  EXPECT_EQ(fake.Row(3).substr(4, 3), "one");
+  EXPECT_EQ(fake.Row(4).substr(4, 3), "two");
+  EXPECT_EQ(fake.Row(5).substr(4, 5), "three");
+}
+
+TEST_F(EditLinesTest, EscapeReturnsWhatWasTypedUnlessIgnored) {
+  fake.caller->Type("abc\x1Bzz");
+  EXPECT_EQ(Edit(3, 20, 0), (std::vector<std::string>{"abc", "", ""}));
+  Pending();
+  fake.caller->Type("ab\x1B" "c\r");
+  EXPECT_EQ(Edit(1, 20, 1), (std::vector<std::string>{"abc"}));
+}
+
+TEST_F(EditLinesTest, BackspaceDropsACharacterAndStepsBackOnly) {
+  fake.console.Extended(0x48);
+  fake.caller->Type("\bxy\bz\r");
+  EXPECT_EQ(Edit(1, 20), (std::vector<std::string>{"xz"}));
+  EXPECT_NE(TakeSent().find("xy\bz"), std::string::npos);
+}
+
+TEST_F(EditLinesTest, TheLastLineEndsTheBlockWhenFull) {
+  fake.caller->Type("abcdefg");
+  EXPECT_EQ(Edit(1, 5), (std::vector<std::string>{"abcde"}));
+  EXPECT_EQ(Pending(), "fg");
+}
+
+TEST_F(EditLinesTest, WrapAtABlankCarriesTheWordToTheNextRow) {
+  fake.caller->Type("hello world again\r");
+  EXPECT_EQ(Edit(3, 10), (std::vector<std::string>{"hello ", "world ", "again"}));
+  EXPECT_EQ(fake.Row(3).substr(4, 11), "hello      ");  // the carried "worl" erased
+  EXPECT_EQ(fake.Row(4).substr(4, 11), "world      ");
+  EXPECT_EQ(fake.Row(5).substr(4, 6), "again ");
+}
+
+TEST_F(EditLinesTest, WrapWithoutABlankCarriesOnlyTheTypedCharacter) {
+  fake.caller->Type("abcdefg\r");
+  EXPECT_EQ(Edit(2, 5), (std::vector<std::string>{"abcde", "fg"}));
+  EXPECT_EQ(fake.Row(3).substr(4, 6), "abcde ");
+  EXPECT_EQ(fake.Row(4).substr(4, 3), "fg ");
+}
+
+TEST_F(EditLinesTest, WrappedTextKeepsEveryTypedCharacterOnce) {
+  const std::pair<std::string, int> cases[] = {
+      {"the quick brown fox jumps over the lazy dog", 10},
+      {"abcd ef gh", 5},          // blank at the width
+      {"abcde fghij klmno", 5},   // typed blank just past the width
+      {"a b c d e f g h i j k", 4},
+      {"    leading blanks and  doubled  blanks", 7},
+      {"nospacesatallinthisline", 6},
+  };
+  for (const auto& [text, width] : cases) {
+    fake.caller->Type(text + "\x1B");
+    std::vector<std::string> lines = Edit(20, width, 0);
+    EXPECT_EQ(Joined(lines), text) << text;
+    for (const std::string& l : lines) EXPECT_LE(static_cast<int>(l.size()), width) << text;
+  }
+}
+
+}  // namespace
