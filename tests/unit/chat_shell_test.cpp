@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "call_fixture.h"
 
@@ -156,25 +160,50 @@ INSTANTIATE_TEST_SUITE_P(Turns, TurnTextTest,
                                            TurnCase{"Empty", "", "", "abcde"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The caller's line, on which a byte's arrival sets off something else at
+// the same instant: the sysop pressing a key while the chat reads the byte.
+class HookedLine final : public platform::Stream {
+ public:
+  int PollFd() const override { return line.PollFd(); }
+  size_t Read(std::span<uint8_t> into) override {
+    size_t n = line.Read(into);
+    if (n > 0 && onRead) std::exchange(onRead, nullptr)();
+    return n;
+  }
+  size_t Write(std::span<const uint8_t> bytes) override { return line.Write(bytes); }
+  bool WaitWritable(int ms) override { return line.WaitWritable(ms); }
+  bool CarrierLost() override { return line.CarrierLost(); }
+  void SetDtr(bool high) override { line.SetDtr(high); }
+  void Release() override { line.Release(); }
+  void Reacquire() override { line.Reacquire(); }
+
+  fakes::FakeStream line;
+  std::function<void()> onRead;
+};
+
 TEST_F(SysopTest, AltKeysInAChatReachTheWatchdogAndTheChatGoesOn) {
+  auto hooked = std::make_unique<HookedLine>();
+  HookedLine& line = *hooked;
+  fake.serial.Attach(std::move(hooked));
+  fake.caller = &line.line;
   int shells = 0;
   fake.system.shell = [&] {
     ++shells;
     return 0;
   };
-  fake.system.After(1, [this] {
-    fake.console.Alt(AltJ);  // the second Alt key is next while the first one's shell returns
-    fake.console.Alt(AltJ);
+  line.onRead = [this] {
+    fake.console.Alt(AltJ);  // pressed after this pass's watchdog poll
     fake.console.Alt(AltC);  // no chat inside a chat
-    fake.console.Type("k\x1B");
-  });
+  };
+  CallerLater(1, "x");
+  SysopLater(5, "k\x1B");
   doorkit::SysopChat(door);
-  EXPECT_EQ(shells, 2);
-  EXPECT_EQ(fake.console.suspends, 2);
-  EXPECT_EQ(fake.console.resumes, 2);
-  EXPECT_EQ(std::count(fake.caller->sent.begin(), fake.caller->sent.end(), '<'), 3)
-      << "one start, one greeting, one end: " << fake.caller->sent;
-  EXPECT_EQ(fake.caller->sent.substr(fake.caller->sent.size() - 8), "k<bye>\r\n");
+  EXPECT_EQ(shells, 1);
+  EXPECT_EQ(fake.console.resumes, 1);
+  const std::string& sent = fake.caller->sent;
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '<'), 3) << "one start, one greeting, one end: " << sent;
+  EXPECT_EQ(ChatBody().substr(0, 1), "x") << "the caller's byte of that pass is shown";
+  EXPECT_EQ(sent.substr(sent.size() - 8), "k<bye>\r\n");
 }
 
 TEST_F(SysopTest, ChatIsPausedTimeGivenBack) {
