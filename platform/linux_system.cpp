@@ -67,7 +67,11 @@ int64_t NsSinceLocalMidnight() {
   return s * 1000000000LL + now.tv_nsec;
 }
 
-int64_t TickNs(int64_t ticks) { return ticks * NsPerDay / TicksPerDay; }
+// The products pass 2^63 late in the day (ticks x nanoseconds), so they
+// are taken in 128 bits.
+int64_t TickNs(int64_t ticks) {
+  return static_cast<int64_t>(static_cast<__int128>(ticks) * NsPerDay / TicksPerDay);
+}
 
 void InstallSignals() {
   if (wakeRead < 0) {
@@ -192,6 +196,16 @@ int RunOnTerminal(const char* const argv[], int tty) {
 
 }  // namespace
 
+int32_t TickAtNs(int64_t ns) {
+  return static_cast<int32_t>(static_cast<__int128>(ns) * TicksPerDay / NsPerDay);
+}
+
+int MsToNextTickAtNs(int64_t ns) {
+  int64_t next = TickNs(TickAtNs(ns) + 1);
+  int64_t ms = (next - ns + 999999) / 1000000;
+  return ms < 1 ? 1 : static_cast<int>(ms);
+}
+
 LinuxSystem::LinuxSystem() {
   startNs_ = MonotonicNs();
   startTickNs_ = NsSinceLocalMidnight();
@@ -204,16 +218,11 @@ LinuxSystem::~LinuxSystem() {
 }
 
 int32_t LinuxSystem::BiosTicks() {
-  int64_t ns = (startTickNs_ + MonotonicNs() - startNs_) % NsPerDay;
-  return static_cast<int32_t>(ns * TicksPerDay / NsPerDay);
+  return TickAtNs((startTickNs_ + MonotonicNs() - startNs_) % NsPerDay);
 }
 
 int LinuxSystem::MsToNextTick() {
-  int64_t ns = (startTickNs_ + MonotonicNs() - startNs_) % NsPerDay;
-  int64_t tick = ns * TicksPerDay / NsPerDay;
-  int64_t next = TickNs(tick + 1);
-  int64_t ms = (next - ns + 999999) / 1000000;
-  return ms < 1 ? 1 : static_cast<int>(ms);
+  return MsToNextTickAtNs((startTickNs_ + MonotonicNs() - startNs_) % NsPerDay);
 }
 
 TimeOfDay LinuxSystem::LocalTime() {

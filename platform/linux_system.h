@@ -38,6 +38,11 @@ class LinuxSystem final : public System {
   int consoleFd_ = -1;
 };
 
+// The tick count at `ns` nanoseconds after local midnight, and the
+// milliseconds from there to its next change (at least 1).
+int32_t TickAtNs(int64_t ns);
+int MsToNextTickAtNs(int64_t ns);
+
 // The stop flag that SIGHUP and SIGTERM set; tests may clear it.
 bool StopSignalled();
 void ResetStopSignal();

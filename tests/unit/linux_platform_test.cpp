@@ -49,4 +49,23 @@ TEST(LinuxSystem, AResizeIsCountedAndWakesTheNextWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
+TEST(LinuxSystem, TheTickCountHoldsAllDay) {
+  constexpr int64_t Second = 1000000000LL;
+  const std::pair<int64_t, int32_t> cases[] = {
+      {0, 0},
+      {3 * 3600 * Second, 196630},             // 03:00, past the point where 64 bits overflow
+      {13 * 3600 * Second, 852063},            // 13:00
+      {86400 * Second - 1, platform::TicksPerDay - 1},
+  };
+  for (const auto& [ns, tick] : cases) {
+    EXPECT_EQ(platform::TickAtNs(ns), tick) << ns;
+    int ms = platform::MsToNextTickAtNs(ns);
+    EXPECT_GE(ms, 1) << ns;
+    EXPECT_LE(ms, 55) << ns;
+  }
+  // A millisecond after tick 852064 begins, the next is 54 ms away.
+  EXPECT_EQ(platform::TickAtNs(46800037616997), 852064);
+  EXPECT_EQ(platform::MsToNextTickAtNs(46800037616997), 54);
+}
+
 }  // namespace

@@ -111,9 +111,9 @@ TEST_F(WatchdogTest, CarrierLossEndsTheCallAfterItsPause) {
   Open();
   fake.system.After(10, [this] { fake.caller->carrier = false; });
   std::string duringPause;
-  fake.system.After(30, [&] { duringPause = Row25(); });
+  fake.system.After(20, [&] { duringPause = Row25(); });
   ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
-  EXPECT_EQ(fake.system.Elapsed(), 10 + 36);
+  EXPECT_EQ(fake.system.Elapsed(), 10 + 18);
   EXPECT_EQ(duringPause.find("No Carrier, Communication Lost."), 23u);  // column (80 - 31) / 2
   EXPECT_EQ(fake.caller->releases, 1);
 }
@@ -147,7 +147,7 @@ TEST_F(WatchdogTest, AStopSignalDuringTheCarrierPauseChangesNothing) {
   fake.system.After(8, [this] { fake.system.stopRequested = true; });
   ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
   EXPECT_EQ(fake.caller->releases, 1);
-  EXPECT_LT(fake.system.Elapsed(), 5 + 36);  // the pause is cut short, not repeated
+  EXPECT_LT(fake.system.Elapsed(), 5 + 18);  // the pause is cut short, not repeated
 }
 
 TEST_F(WatchdogTest, ExitKeysEndTheCallOnlyWhenAllowed) {

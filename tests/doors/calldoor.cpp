@@ -1,0 +1,33 @@
+// A door built from the kit alone: opens the call on the caller's stream
+// that the kit's switches name, echoes the caller's keys until Enter, and
+// closes. End-to-end tests and benchmarks drive it.
+#include <cstdio>
+#include <string>
+
+#include "doorkit/zediraz2.h"
+#include "doors/test_call.h"
+#include "platform/linux_platform.h"
+
+int main(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) tail += std::string(i > 1 ? " " : "") + argv[i];
+  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(tail);
+  platform::LinuxPlatform os(platform::ConsoleWanted(false, switches.Console, switches.Stdio));
+  doorkit::Door door(os.Get());
+  std::string error = doorkit::DoorSelectStream(door, switches, doorkit::DropFileStream{}, 0);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    os.System().EndProgram(1);
+  }
+  int16_t portMode = 1, flowControl = 0, irqLine = 0;
+  doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
+  doorkit::DoorSendLine(door, "calldoor ready");
+  for (;;) {
+    std::string key = doorkit::DoorGetKey(door);
+    if (key == "\r") break;
+    doorkit::DoorSend(door, key);
+  }
+  doorkit::DoorSendLine(door, "");
+  doorkit::DoorSendLine(door, "calldoor done");
+  doorkit::DoorClose(door);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The settings of the kit's test door, shared by the unit tests of the
+// call control and the test door that end-to-end tests run.
+#include "doorkit/call/door_call.h"
+
+namespace testdoor {
+
+using doorkit::NumberId;
+using doorkit::TextId;
+
+inline doorkit::DoorCall TestDoorCall() {
+  doorkit::DoorCall call;
+  call.Text(TextId::WakeUpText) = "WAKE UP";
+  call.Text(TextId::InactivityText) = "TOO QUIET";
+  call.Text(TextId::HangingUpText) = " Hanging Up...";
+  call.Text(TextId::NoCarrierText) = "No Carrier, Communication Lost.";
+  call.Text(TextId::ReturningText) = "  Returning to BBS...";
+  call.Text(TextId::ExceededMarkText) = "EXCEEDED";
+  call.Text(TextId::TimeLimitText) = "OUT OF TIME";
+  call.Text(TextId::TimeWarningText) = "TWO MINUTES";
+  call.Text(TextId::PausedText) = "  [PAUSED]";
+  call.Text(TextId::StatusLeftText) = "LEFT";
+  call.Text(TextId::StatusLocalText) = "LOCAL CALL";
+  call.Text(TextId::ConnectionText) = "38400 BAUD";
+  call.Text(TextId::StatusRow24Text) = "ROW 24";
+  call.Text(TextId::MinutesSuffixText) = "m";
+  call.Text(TextId::ErrorPrefixText) = "Error: ";
+  call.Text(TextId::MissingFileText) = "NO FILE";
+  call.Text(TextId::PortText) = "1";
+  call.Text(TextId::GraphicsText) = "1";
+  call.Text(TextId::MinutesText) = "300";
+  call.Number(NumberId::HangUpTicks) = 55;
+  call.Number(NumberId::InactivitySeconds) = 360;
+  call.Number(NumberId::NoCarrierPauseTicks) = 18;
+  call.Number(NumberId::ScreenRows) = 24;
+  call.Number(NumberId::WatchCarrier) = 1;
+  call.Number(NumberId::StatusColour) = 0x1F;
+  call.Number(NumberId::ClockRunning) = 1;
+  call.Number(NumberId::SysopExitKeys) = 1;
+  call.Number(NumberId::WarningSeconds) = 120;
+  call.Number(NumberId::SysopTimeKeys) = 1;
+  call.Number(NumberId::StatusLineOn) = 0;
+  call.Number(NumberId::StatusPortColumn) = 40;
+  call.Number(NumberId::AvatarCodes) = 1;
+  return call;
+}
+
+}  // namespace testdoor
