@@ -98,12 +98,6 @@ void PlaceLocalCursor(Door& door, int row, int column) {
   LocalPlaceCursor(s);
 }
 
-// The shell gets the whole console, status rows included.
-void ClearConsole(Door& door) {
-  platform::VideoScrollUp(door.Os.Video, 0, 7, 0, 0, platform::VideoRows - 1, platform::VideoCols - 1);
-  PlaceLocalCursor(door, 1, 1);
-}
-
 }  // namespace
 
 void SysopChat(Door& door) {
@@ -137,7 +131,9 @@ void SysopShell(Door& door) {
   const platform::VideoMemory mirror = door.Os.Video;
   const LocalScreen mirrorScreen = door.Screen;
 
-  ClearConsole(door);
+  // The window only: the rows below it keep the door's own status bar,
+  // which the console shows again when the shell returns.
+  LocalClearWindow(door.Screen);
   LocalWrite(door, std::string(LineEnd) + Text(door, TextId::ShellLocalText));
   PlaceLocalCursor(door, door.Settings.Number(NumberId::ShellCursorRow), 1);
   LocalPresent(door);

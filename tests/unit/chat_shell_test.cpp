@@ -257,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SysopAwayTest,
 
 TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
   doorkit::DoorSend(door, "\x1B[3;1Hthe wall");
+  doorkit::DirectWrite(door, "the door's own bar", 25, 1, 0x1F);
   std::string localTop, localWall;
   int cursorRow = 0, suspendedAtRun = 0;
   fake.system.shell = [&] {
@@ -279,6 +280,7 @@ TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
   EXPECT_EQ(suspendedAtRun, 1);
   EXPECT_EQ(fake.console.resumes, 1);
   EXPECT_EQ(fake.Row(1), std::string(80, ' '));
+  EXPECT_EQ(fake.Row(25).substr(0, 18), "the door's own bar");
   EXPECT_EQ(door.Watch.InShell, 0);
   EXPECT_EQ(Number(NumberId::SysopInterrupted), 1);
 }
