@@ -68,10 +68,18 @@ void ClearArea(LocalScreen& s, const uint8_t* a) {
   LocalScrollArea(s, 0, s.CursorRow, s.CursorCol, farRow, farCol, 0, s.Attribute);
 }
 
+// How many times `count` repeated cells from the cursor scroll the window.
+int64_t RepeatScrolls(const LocalScreen& s, int count) {
+  int width = s.WindowRight - s.WindowLeft + 1;
+  int rows = (s.CursorCol - s.WindowLeft + count) / width;
+  return std::max(0, s.CursorRow + rows - s.WindowBottom);
+}
+
 void RunWithArguments(LocalScreen& s, Interpreter& t) {
   const auto* a = reinterpret_cast<const uint8_t*>(t.AvatarArgs.data());
   switch (t.AvatarCommand) {
     case RepeatCharStep:
+      ChargeWalk(t, a[1] + RepeatScrolls(s, a[1]) * WindowCells(s));
       Normal(t);
       LocalRepeatChar(s, a[0], a[1]);
       break;
@@ -87,14 +95,17 @@ void RunWithArguments(LocalScreen& s, Interpreter& t) {
       break;
     case 10:
     case 11:
+      ChargeWalk(t, WindowCells(s));
       ScrollArea(s, t.AvatarCommand == 11 ? 1 : 0, a);
       Normal(t);
       break;
     case 12:
+      ChargeWalk(t, WindowCells(s));
       ClearArea(s, a);
       Normal(t);
       break;
     case 13:
+      ChargeWalk(t, WindowCells(s));
       LocalFillArea(s, a[1], a[0], a[2], a[3]);
       Normal(t);
       break;

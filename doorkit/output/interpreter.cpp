@@ -26,6 +26,7 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       if (t.AvatarEnabled) AvatarBeginRepeatChar(t);
       break;
     case 12:  // form feed
+      ChargeWalk(t, WindowCells(s));
       s.Attribute = 3;
       LocalClearWindow(s);
       break;
@@ -34,10 +35,16 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       t.Avatar = AvatarState::None;
       break;
     case 13: LocalCarriageReturn(s); break;
-    case 10: LocalLineFeed(s); break;
+    case 10:
+      if (s.CursorRow == s.WindowBottom) ChargeWalk(t, WindowCells(s));  // it scrolls
+      LocalLineFeed(s);
+      break;
     case 8: LocalBackspace(s); break;
     case 9: LocalTab(s); break;
-    default: LocalPutChar(s, b); break;
+    default:
+      if (s.CursorRow == s.WindowBottom && s.CursorCol == s.WindowRight) ChargeWalk(t, WindowCells(s));
+      LocalPutChar(s, b);
+      break;
   }
 }
 
@@ -149,6 +156,7 @@ void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       s.CursorRow = s.SavedRow;
       break;
     case 'J':  // every form clears the whole window
+      ChargeWalk(t, WindowCells(s));
       LocalClearWindow(s);
       break;
     case 'K':  // every form clears to the end of the line

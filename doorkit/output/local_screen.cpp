@@ -187,10 +187,22 @@ void LocalDeleteChar(LocalScreen& s) {
 }
 
 void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
-  for (int i = 0; i < count; ++i) {
+  const auto attr = static_cast<uint8_t>(s.Attribute);
+  while (count > 0) {
+    // The cells before the right edge in one loop; the edge cell wraps.
+    int take = std::min(count, s.WindowRight - s.CursorCol);
     uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
+    for (int i = 0; i < take; ++i, cell += 2) {
+      cell[0] = b;
+      cell[1] = attr;
+    }
+    s.CursorCol += take;
+    s.CellOffset += take * 2;
+    count -= take;
+    if (count == 0) break;
     cell[0] = b;
-    cell[1] = static_cast<uint8_t>(s.Attribute);
+    cell[1] = attr;
+    --count;
     AdvanceAfterPut(s);
   }
 }

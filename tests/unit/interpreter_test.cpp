@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fakes/fake_platform.h"
@@ -247,11 +250,25 @@ TEST_F(InterpreterTest, RewrittenPatternIsCappedAt65536Bytes) {
 }
 
 TEST_F(InterpreterTest, WalksShareABudgetOf2To25Units) {
-  // Each byte handed on costs one unit: 2^25 glyphs, then the walk ends.
-  doorkit::AvatarRepeatPattern(screen, term, std::string(65536, 'x'), 1000);
-  ExpectCursor(24, 33);
+  // Each byte handed on costs one unit: 2^25 bytes of lines that never
+  // scroll, 80 bytes a line, then the walk ends 32 bytes into a line.
+  std::string line = std::string(79, 'x') + "\r";
+  std::string pattern;
+  while (pattern.size() + line.size() <= doorkit::AvatarPatternCap) pattern += line;
+  doorkit::AvatarRepeatPattern(screen, term, pattern, 1000);
+  ExpectCursor(1, 33);
   Write("ok");
-  EXPECT_EQ(fake.Row(24).substr(30, 5), "xxok ");
+  EXPECT_EQ(fake.Row(1).substr(30, 5), "xxokx");
+}
+
+TEST_F(InterpreterTest, WalkedBytesAlsoPayForTheCellsTheyTouch) {
+  // A form feed costs 1 + 24 rows x 80 = 1921 units, "A" 1: the budget
+  // lasts 17,458 passes and is overspent by the form feed of the next.
+  doorkit::AvatarRepeatPattern(screen, term, "\fA", 17458);
+  ExpectCursor(1, 2);
+  doorkit::AvatarRepeatPattern(screen, term, "\fA", 30000);
+  ExpectCursor(1, 1);
+  EXPECT_EQ(fake.Row(1)[0], ' ');
 }
 
 TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
@@ -265,6 +282,59 @@ TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
   Write("ok");
   EXPECT_EQ(fake.Row(1).substr(0, 3), "ok ");
   ExpectCursor(1, 3);
+}
+
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  return bytes;
+}
+
+// Inputs the fuzzer found, replayed as it runs them: six header bytes
+// (window left, right, top, bottom, door rows, flags), then texts, each a
+// length byte and its bytes.
+TEST_F(InterpreterTest, FuzzerFindingsStayInTheWindow) {
+  const char* findings[] = {
+      // Repeat-character codes walked in a pattern: seconds of work for
+      // 89 bytes before walked bytes paid for the cells they write.
+      "0a1e040a17033016192d501619031602190316027800727a78092d501701091619051950161909161905195016160b50"
+      "01011903787986fde9f49e9de9e82e0378797a02160b6162160d160a0102010550160b500101160b61",
+      // Scrolls of a one-column window, one a glyph, inside walks.
+      "0a00040a17033116192d501619037879004f0060171a6017ab0109161905190503411603091619051905034116031902"
+      "010550004f00ffff7eff87e7067e190516ff787a16190279031609020e",
+  };
+
+  for (const char* hex : findings) {
+    SCOPED_TRACE(hex);
+    std::string input = FromHex(hex);
+    SetUp();
+    for (size_t i = 0; i < fake.video.Bytes.size(); ++i) fake.video.Bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    const auto before = fake.video.Bytes;
+    auto header = [&](int i) { return static_cast<uint8_t>(input[static_cast<size_t>(i)]); };
+    int left = 1 + header(0) % 80, top = 1 + header(2) % 25;
+    screen.ScreenRows = 1 + header(4) % 25;
+    doorkit::LocalSetWindow(screen, left, top, left + header(1) % (81 - left), top + header(3) % (26 - top));
+    term.AvatarEnabled = (header(5) & 1) != 0;
+    screen.MonoAdapter = (header(5) & 2) != 0;
+    for (size_t at = 6; at < input.size();) {
+      size_t n = static_cast<uint8_t>(input[at]);
+      ++at;
+      n = std::min(n, input.size() - at);
+      Write(input.substr(at, n));
+      at += n;
+      ASSERT_GE(screen.CursorRow, screen.WindowTop);
+      ASSERT_LE(screen.CursorRow, screen.WindowBottom);
+      ASSERT_GE(screen.CursorCol, screen.WindowLeft);
+      ASSERT_LE(screen.CursorCol, screen.WindowRight);
+      ASSERT_EQ(screen.CellOffset, (screen.CursorRow - 1) * 160 + (screen.CursorCol - 1) * 2);
+      for (int row = 1; row <= 25; ++row) {
+        if (row >= screen.WindowTop && row <= screen.WindowBottom) continue;
+        for (int i = (row - 1) * 160; i < row * 160; ++i) {
+          ASSERT_EQ(fake.video.Bytes[i], before[i]) << "row " << row;
+        }
+      }
+    }
+  }
 }
 
 // The pattern that a walk must hold so that it hands `bytes` to the
