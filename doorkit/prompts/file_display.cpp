@@ -16,7 +16,6 @@ namespace {
 
 constexpr size_t PieceSize = 12;
 constexpr int TicksPerSecond = 18;
-constexpr int SecondsPerDay = platform::TicksPerDay / TicksPerSecond + 1;
 
 // The regular file a display name stands for, found as DOS finds names.
 std::optional<std::string> DisplayFile(std::string_view name) {
@@ -34,20 +33,18 @@ struct Display {
 
 bool PausesAndStops(int mode) { return mode == 6 || mode == 7; }
 
-int Seconds(Door& door) { return door.Os.Sys.BiosTicks() / TicksPerSecond; }
+// Ticks since `start`, right across midnight, when the count wraps.
+int32_t TicksSince(Door& door, int32_t start) {
+  return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;
+}
 
 // Holds the display until the pause time has passed or a key is typed;
 // neither that key nor any typed before counts as input.
 void Pause(Door& door) {
-  const int start = Seconds(door);
-  const int limit = door.Settings.Number(NumberId::PauseSeconds);
+  const int32_t start = door.Os.Sys.BiosTicks();
+  const int32_t limit = door.Settings.Number(NumberId::PauseSeconds) * TicksPerSecond;
   FlushInput(door);
-  for (;;) {
-    if (InputWaiting(door)) break;
-    const int elapsed = (Seconds(door) - start + SecondsPerDay) % SecondsPerDay;
-    if (elapsed >= limit) break;
-    WaitForEvent(door);
-  }
+  while (!InputWaiting(door) && TicksSince(door, start) < limit) WaitForEvent(door);
   FlushInput(door);
 }
 
