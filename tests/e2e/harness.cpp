@@ -185,6 +185,8 @@ void DoorDir::Write(const std::string& name, std::string_view content) const {
 
 std::string DoorDir::Read(const std::string& name) const { return ReadFile(dir_ / name); }
 
+std::string DoorDir::StderrText() const { return ReadFile(StderrPath()); }
+
 bool DoorDir::Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
 std::vector<std::string> DoorDir::Lines(const std::string& name) const {
@@ -239,7 +241,10 @@ Session::Session(const Launch& l) {
   int callerEnd = -1, doorEnd = -1;
   if (l.Via == Link::Pty) {
     winsize size{25, 80, 0, 0};
-    if (openpty(&callerEnd, &doorEnd, nullptr, nullptr, &size) != 0) return;
+    termios mode = l.PtyMode.value_or(termios{});
+    if (openpty(&callerEnd, &doorEnd, nullptr, l.PtyMode ? &mode : nullptr, &size) != 0) return;
+  } else if (l.Via == Link::Line) {
+    callerEnd = l.CallerFd;
   } else {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
@@ -362,6 +367,12 @@ std::optional<int> Session::WaitExit(int ms) {
   return status_;
 }
 
+std::optional<termios> Session::PtyMode() const {
+  termios mode{};
+  if (callerFd_ < 0 || tcgetattr(callerFd_, &mode) != 0) return std::nullopt;
+  return mode;
+}
+
 bool Session::ConnectionOpen() {
   if (boardFd_ < 0 || peerClosed_) return false;
   const std::string probe = "\x1B[0m<still here>";
@@ -371,6 +382,81 @@ bool Session::ConnectionOpen() {
   bool through = received_.find(probe, before) != std::string::npos;
   received_.resize(before);
   return through;
+}
+
+// ---- NullModem
+
+NullModem::NullModem() : dir_(MakeScratch("scrawlx-line-")) {
+  std::string door = "pty,raw,echo=0,link=" + DoorEnd().string();
+  std::string caller = "pty,raw,echo=0,link=" + CallerEnd().string();
+  std::string log = (dir_ / "socat.log").string();
+  pid_ = fork();
+  if (pid_ == 0) {
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(out, 2);
+    CloseAbove(2);
+    execlp("socat", "socat", "-d", "-d", door.c_str(), caller.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+NullModem::~NullModem() {
+  Cut();
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+bool NullModem::WaitReady(int ms) {
+  auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (pid_ > 0 && !(fs::exists(DoorEnd()) && fs::exists(CallerEnd()))) {
+    if (Elapsed(until) || waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pid_ > 0;
+}
+
+bool NullModem::CookDoorEnd() const {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  termios fresh{};
+  bool read = tcgetattr(slave, &fresh) == 0;
+  close(master);
+  close(slave);
+  int fd = open(DoorEnd().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool set = read && tcsetattr(fd, TCSANOW, &fresh) == 0;
+  close(fd);
+  return set;
+}
+
+int NullModem::OpenCaller() const {
+  int fd = open(CallerEnd().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode{};
+  if (fd < 0 || tcgetattr(fd, &mode) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  cfmakeraw(&mode);
+  tcsetattr(fd, TCSANOW, &mode);
+  return fd;
+}
+
+void NullModem::Cut() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  auto until = Clock::now() + std::chrono::seconds(2);
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (Elapsed(until)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pid_ = -1;
 }
 
 // ---- Tmux

@@ -5,6 +5,7 @@
 // kept by libvterm, an emulator independent of the door's own. libvterm
 // knows no CP437, so the caller's bytes reach it translated to UTF-8.
 #include <sys/types.h>
+#include <termios.h>
 
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,7 @@ class DoorDir {
 
   const fs::path& Path() const { return dir_; }
   fs::path StderrPath() const { return base_ / "stderr"; }
+  std::string StderrText() const;
   fs::path Base() const { return base_; }
 
   void Write(const std::string& name, std::string_view content) const;
@@ -99,6 +101,8 @@ enum class Link {
   Socket,  // a connected socket inherited as descriptor SocketFd
   Stdio,   // a connected socket as standard input and output
   Pty,     // a pseudo-terminal as standard input/output and controlling terminal
+  Line,    // a line of its own, such as a serial device: the caller's end is
+           // CallerFd, the program's standard input/output are /dev/null
 };
 
 struct Launch {
@@ -108,6 +112,8 @@ struct Launch {
   fs::path Stderr;  // file for standard error; /dev/null when empty
   Link Via = Link::Socket;
   int SocketFd = 3;
+  int CallerFd = -1;  // Line: the caller's end, which the session takes over
+  std::optional<termios> PtyMode;  // Pty: the terminal's mode at the start
 };
 
 // The program and its caller. The board's copy of the door's end of the
@@ -145,6 +151,10 @@ class Session {
   // door let go of the connection without shutting it down.
   bool ConnectionOpen();
 
+  // Pty: the terminal's mode now (read through the caller's end, so also
+  // after the program has let go of it).
+  std::optional<termios> PtyMode() const;
+
   const Screen& Caller() const { return screen_; }
   std::string Row(int row) const { return screen_.Row(row); }
   Cell At(int row, int col) const { return screen_.At(row, col); }
@@ -162,6 +172,35 @@ class Session {
   std::optional<int> status_;
   std::string received_;
   Screen screen_;
+};
+
+// Two pseudo-terminals joined by socat, as a null-modem cable joins two
+// serial ports, in a scratch directory of their own: the door's end for
+// --device, the caller's end for the test. socat is stopped at the end.
+class NullModem {
+ public:
+  NullModem();
+  ~NullModem();  // stops socat, removes the links
+  NullModem(const NullModem&) = delete;
+  NullModem& operator=(const NullModem&) = delete;
+
+  // Whether both ends came up within `ms`.
+  bool WaitReady(int ms = DefaultWaitMs);
+  fs::path DoorEnd() const { return dir_ / "door"; }
+  fs::path CallerEnd() const { return dir_ / "caller"; }
+  fs::path Dir() const { return dir_; }
+  // Gives the door's end the mode a new terminal starts in (line editing,
+  // echo, output translation), as a serial port may be before the door
+  // sets it up: socat leaves it raw.
+  bool CookDoorEnd() const;
+  // The caller's end opened raw, for Launch::CallerFd; -1 when it cannot be.
+  int OpenCaller() const;
+  // Pulls the cable: socat ends, and both lines hang up.
+  void Cut();
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
 };
 
 // A private tmux server with one pane of the given size; killed at the end.
