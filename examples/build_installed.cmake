@@ -1,0 +1,23 @@
+# Installs the kit to a scratch prefix, then configures, builds and
+# installs the example door against it alone.
+file(REMOVE_RECURSE ${SCRATCH})
+set(prefix ${SCRATCH}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGV} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGV}")
+  endif()
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SCRATCH}/build -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+run(${CMAKE_COMMAND} --build ${SCRATCH}/build -j 4)
+run(${CMAKE_COMMAND} --install ${SCRATCH}/build --prefix ${SCRATCH}/door)
+foreach(file bin/kitdemo bin/kdscreen.ans bin/kdscreen.asc bin/kdlines.txt)
+  if(NOT EXISTS ${SCRATCH}/door/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+message(STATUS "kitdemo built and installed against ${prefix}")
