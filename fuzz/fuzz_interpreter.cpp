@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to LocalWrite in a random window and checks, after
 // every text, that the cursor is inside the window, that CellOffset matches
-// it, and that no cell on a row outside the window changed.
+// it, that no cell on a row outside the window changed, and that a second
+// screen fed the same bytes one at a time through LocalInterpret (no fast
+// paths) looks the same.
 //
 // Input: six header bytes (window left, right, top, bottom, the door's row
 // count, flags: bit 0 AVATAR on, bit 1 monochrome), then texts, each a
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "doorkit/output/interpreter.h"
 #include "doorkit/output/local_screen.h"
@@ -42,17 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
   platform::VideoMemory video;
   for (size_t i = 0; i < video.Bytes.size(); ++i) video.Bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-  doorkit::LocalScreen s;
+  platform::VideoMemory slowVideo = video;
+  doorkit::LocalScreen s, slow;
   s.Video = &video;
-  doorkit::Interpreter term;
+  slow.Video = &slowVideo;
+  doorkit::Interpreter term, slowTerm;
   int left = 1 + data[0] % 80;
   int right = left + data[1] % (81 - left);
   int top = 1 + data[2] % 25;
   int bottom = top + data[3] % (26 - top);
-  doorkit::LocalScreenInit(s, term, 1 + data[4] % 25);
-  doorkit::LocalSetWindow(s, left, top, right, bottom);
-  term.AvatarEnabled = (data[5] & 1) != 0;
-  s.MonoAdapter = (data[5] & 2) != 0;
+  for (auto [screen, interp] : {std::pair{&s, &term}, std::pair{&slow, &slowTerm}}) {
+    doorkit::LocalScreenInit(*screen, *interp, 1 + data[4] % 25);
+    doorkit::LocalSetWindow(*screen, left, top, right, bottom);
+    interp->AvatarEnabled = (data[5] & 1) != 0;
+    screen->MonoAdapter = (data[5] & 2) != 0;
+  }
   const auto before = video.Bytes;
 
   size_t at = 6;
@@ -60,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = data[at++];
     if (n > size - at) n = size - at;
     doorkit::LocalWrite(s, term, std::string_view(reinterpret_cast<const char*>(data + at), n));
+    for (size_t i = 0; i < n; ++i) doorkit::LocalInterpret(slow, slowTerm, data[at + i]);
+    doorkit::LocalPlaceCursor(slow);
     at += n;
     Check(s, video, before);
+    if (video.Bytes != slowVideo.Bytes || s.CursorRow != slow.CursorRow || s.CursorCol != slow.CursorCol ||
+        s.Attribute != slow.Attribute || term.Escape != slowTerm.Escape)
+      Fail("LocalWrite differs from byte-by-byte interpretation");
   }
   return 0;
 }
