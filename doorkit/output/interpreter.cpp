@@ -288,6 +288,16 @@ void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
         p += LocalPutRun(s, std::string_view(p, static_cast<size_t>(end - p)), Glyphs);
         if (p == end) break;
       }
+      if (*p == '\r') {  // line ends, as common as sequences in art
+        LocalCarriageReturn(s);
+        ++p;
+        continue;
+      }
+      if (*p == '\n') {
+        LocalLineFeed(s);
+        ++p;
+        continue;
+      }
       if (*p == Esc && end - p >= 2 && p[1] == '[') {
         term.Avatar = AvatarState::None;
         StartSequence(term);
