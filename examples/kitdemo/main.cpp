@@ -71,10 +71,14 @@ doorkit::DoorCall DemoCall(bool remote) {
   return call;
 }
 
-void Heading(Door& door, const std::string& title) {
+void Clear(Door& door) {
   doorkit::DoorResetColour(door);
   doorkit::DoorClearScreen(door);
   doorkit::DoorGotoXY(door, 1, 1);
+}
+
+void Heading(Door& door, const std::string& title) {
+  Clear(door);
   doorkit::DoorColour(door, 14, 0);
   doorkit::DoorSendLine(door, title);
   doorkit::DoorColour(door, 7, 0);
@@ -177,8 +181,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> items{"Boxes",     "Masked input", "Choose from a bar", "Screen file",
                                        "Type a file", "Page a file", "Names and paths",   "Quit"};
   for (;;) {
-    doorkit::DoorResetColour(door);
-    doorkit::DoorClearScreen(door);
+    Clear(door);
     int choice = 0;
     doorkit::DoorLightBarMenu(door, " Kit demo ", items, static_cast<int>(items.size()), choice, 7, 14,
                               1, 5, 4, 1);
@@ -187,8 +190,8 @@ int main(int argc, char** argv) {
       case 2: MaskedInput(door); break;
       case 3: ChooseFromBar(door); break;
       case 4: ScreenFile(door, dir); break;
-      case 5: doorkit::DoorTypeFile(door, dir + "KDLINES.TXT", 0); break;
-      case 6: doorkit::DoorPageFile(door, dir + "KDLINES.TXT", 0); break;
+      case 5: Clear(door), doorkit::DoorTypeFile(door, dir + "KDLINES.TXT", 0); break;
+      case 6: Clear(door), doorkit::DoorPageFile(door, dir + "KDLINES.TXT", 0); break;
       case 7: NamesAndPaths(door); break;
       default: doorkit::DoorClose(door);
     }
