@@ -243,6 +243,7 @@ Session::Session(const Launch& l) {
     winsize size{25, 80, 0, 0};
     termios mode = l.PtyMode.value_or(termios{});
     if (openpty(&callerEnd, &doorEnd, nullptr, l.PtyMode ? &mode : nullptr, &size) != 0) return;
+    if (tcgetattr(doorEnd, &mode) == 0) ptyModeAtStart_ = mode;
   } else if (l.Via == Link::Line) {
     callerEnd = l.CallerFd;
   } else {

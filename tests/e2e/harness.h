@@ -154,6 +154,8 @@ class Session {
   // Pty: the terminal's mode now (read through the caller's end, so also
   // after the program has let go of it).
   std::optional<termios> PtyMode() const;
+  // Pty: the terminal's mode as the program found it.
+  std::optional<termios> PtyModeAtStart() const { return ptyModeAtStart_; }
 
   const Screen& Caller() const { return screen_; }
   std::string Row(int row) const { return screen_.Row(row); }
@@ -170,6 +172,7 @@ class Session {
   int boardFd_ = -1;  // the door's end, kept by the "board"
   bool peerClosed_ = false;
   std::optional<int> status_;
+  std::optional<termios> ptyModeAtStart_;
   std::string received_;
   Screen screen_;
 };
