@@ -5,25 +5,13 @@
 
 #include "app/fexist.h"
 #include "app/startup_screen.h"
+#include "doorkit/call/open_close.h"
 #include "platform/files.h"
 
 namespace scrawlx {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// A text read as a number: blanks skipped, an optional "-", the digits up
-// to the first other character; none give 0.
-int DropNumber(std::string_view text) {
-  size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return 0;
-  bool negative = text[i] == '-';
-  if (negative) ++i;
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
-    value = value * 10 + (text[i] - '0');
-  return static_cast<int>(negative ? -value : value);
-}
 
 std::string LastCharacter(const std::string& line) { return line.empty() ? "" : line.substr(line.size() - 1); }
 
@@ -45,7 +33,7 @@ void FromDoorSys(CallSetup& setup, const Lines& lines) {
 
 // Emulation 0 plain, 1 ANSI, 2 AVATAR, 3 RIP and 4 MaxGfx (both ANSI).
 std::string Door32Graphics(const std::string& line) {
-  switch (DropNumber(line)) {
+  switch (doorkit::TextNumber(line)) {
     case 1: case 3: case 4: return "1";
     case 2: return "2";
     default: return "0";
@@ -53,8 +41,8 @@ std::string Door32Graphics(const std::string& line) {
 }
 
 void FromDoor32(CallSetup& setup, const Lines& lines) {
-  int commType = DropNumber(lines[0]);
-  setup.DropStream = doorkit::DropFileStream{true, commType, DropNumber(lines[1])};
+  int commType = doorkit::TextNumber(lines[0]);
+  setup.DropStream = doorkit::DropFileStream{true, commType, doorkit::TextNumber(lines[1])};
   setup.PortText = commType == 0 ? "0" : "1";
   setup.ConnectionText = lines[2] + " Baud";
   setup.UserName = lines[6].empty() ? lines[5] : lines[6];
