@@ -1,7 +1,12 @@
 // Scrawlbox Lite: a wall of one-liners for BBS callers.
+#include "app/admission.h"
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/main_line.h"
+#include "app/wall_file.h"
+#include "app/wall_screen.h"
+#include "doorkit/call/door.h"
+#include "doorkit/call/open_close.h"
 #include "platform/linux_platform.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +14,10 @@ int main(int argc, char** argv) {
   platform::LinuxPlatform os(platform::ConsoleWanted(line.LocalMode, line.Switches.Console, line.Switches.Stdio));
   scrawlx::App app(os.Get());
   scrawlx::RunStartup(app, line);
-  // Admission, the wall and the close follow here.
-  os.System().EndProgram(0);
+  doorkit::Door door(os.Get());
+  scrawlx::OpenCallerStream(app, door);
+  scrawlx::AdmitCaller(app, door);
+  scrawlx::EnsureWallFile();
+  scrawlx::WallDialogue(app, door);
+  doorkit::DoorClose(door);
 }

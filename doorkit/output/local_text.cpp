@@ -59,4 +59,17 @@ void LocalTextWriteLine(platform::VideoMemory& video, const LocalText& out, std:
   LocalTextWrite(video, out, "\r\n");
 }
 
+void LocalTextPut(platform::VideoMemory& video, const LocalText& out, int row, int col, std::string_view text) {
+  if (row < 1 || row > platform::VideoRows) return;
+  for (char ch : text) {
+    if (col > platform::VideoCols) return;
+    if (col >= 1) {
+      uint8_t* cell = video.Bytes.data() + (row - 1) * 160 + (col - 1) * 2;
+      cell[0] = static_cast<uint8_t>(ch);
+      cell[1] = static_cast<uint8_t>(out.Attribute);
+    }
+    ++col;
+  }
+}
+
 }  // namespace doorkit

@@ -22,5 +22,9 @@ void LocalTextColour(LocalText& out, int foreground, int background);
 void LocalTextForeground(LocalText& out, int foreground);
 void LocalTextWrite(platform::VideoMemory& video, const LocalText& out, std::string_view text);
 void LocalTextWriteLine(platform::VideoMemory& video, const LocalText& out, std::string_view text);
+// Writes `text` from row `row`, column `col` in the output's attribute, as
+// glyphs, without moving the cursor: cells past column 80 are dropped, so
+// the last row can be filled to its end without scrolling the screen.
+void LocalTextPut(platform::VideoMemory& video, const LocalText& out, int row, int col, std::string_view text);
 
 }  // namespace doorkit

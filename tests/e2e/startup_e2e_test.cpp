@@ -101,13 +101,15 @@ TEST_F(StartupE2e, StartupErrorsGoToTheLogAndEndWithStatusOne) {
 }
 
 TEST_F(StartupE2e, EachDemoDropFileStartsACleanRun) {
+  // The caller on standard input, which is at its end at once: the call
+  // opens, finds the carrier lost and ends cleanly.
   for (const char* drop : {"DOOR.SYS", "dorinfo1.def", "DOOR32.SYS"}) {
     Config(drop);
-    Outcome out = RunDoor(dir, {"wall.cfg"});
+    Outcome out = RunDoor(dir, {"wall.cfg", "--stdio"});
     EXPECT_EQ(out.status, 0) << drop;
     EXPECT_EQ(out.err, "") << drop;
   }
-  Outcome local = RunDoor(dir, {"scrawlx.cfg", "/L"});
+  Outcome local = RunDoor(dir, {"scrawlx.cfg", "/L", "--stdio"});
   EXPECT_EQ(local.status, 0);
 }
 

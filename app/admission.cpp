@@ -1,0 +1,98 @@
+#include "app/admission.h"
+
+#include <string>
+
+#include "app/fexist.h"
+#include "app/startup_screen.h"
+#include "app/status_bar.h"
+#include "app/text.h"
+#include "doorkit/call/caller_stream.h"
+#include "doorkit/call/key_input.h"
+#include "doorkit/call/open_close.h"
+#include "doorkit/output/output_path.h"
+#include "platform/files.h"
+
+namespace scrawlx {
+namespace {
+
+constexpr int ClockSeconds = 5;
+
+[[noreturn]] void RefuseWithoutAnsi(doorkit::Door& door) {
+  doorkit::DoorNewLines(door, 11);
+  for (std::string_view line : {
+           "                             This door requires ANSI.",
+           "    Your BBS did not detect ANSI; Please try again with an ANSI Comm Program!",
+           "",
+           "",
+           "                               << Press Any Key >>",
+       })
+    doorkit::DoorSendLine(door, line);
+  doorkit::DoorGetKey(door);
+  doorkit::DoorClose(door);
+}
+
+constexpr std::string_view RedRule =
+    "\x1B[3;1H\x1B[0;1m \x1B[31m\xC4\xC4\x1B[0;31m\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4"
+    "\x1B[0;31m\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\x1B[0;31m\xC4\xC4\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4\xC4\xC4\x1B[0;31m\xC4\xC4\xC4\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4"
+    "\x1B[0;31m\xC4\xC4\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4\xC4\xC4\x1B[0;31m\xC4\xC4\xC4\xC4\x1B[1m\xC4\xC4\xC4\xC4"
+    "\x1B[0;31m\xC4\xC4\x1B[0m";
+
+[[noreturn]] void RefuseBarred(App& app, doorkit::Door& door) {
+  LocalStatusBar(app);
+  const std::string& title = app.Setup.Title;
+  doorkit::DoorSend(door, "\x1B[2;" + doorkit::NumText(static_cast<int16_t>(80 - title.size())) + "H\x1B[1;37m" +
+                              title);
+  doorkit::DoorSend(door, RedRule);
+  doorkit::DoorSendLine(door,
+                        "\x1B[0m\x1B[4;1H You are not  allowed in  this door.  Talk to  your  SysOp about  access "
+                        "to it.");
+  PressAnyKey(door);
+  doorkit::DoorClose(door);
+}
+
+}  // namespace
+
+void OpenCallerStream(App& app, doorkit::Door& door) {
+  const CallSetup& setup = app.Setup;
+  int port = doorkit::TextNumber(setup.PortText);
+  std::string error = doorkit::DoorSelectStream(door, setup.Switches, setup.DropStream, port);
+  if (!error.empty()) StartupError(app, error);
+}
+
+bool IsBarred(std::string_view userName) {
+  if (FileExists(BadUsersFileName) != 1) return false;
+  const std::string name = Upper(Trim(userName));
+  platform::TextFile file(BadUsersFileName);
+  std::string line;
+  while (file.ReadLine(line))
+    if (Upper(Trim(line)) == name) return true;
+  return false;
+}
+
+void AdmitCaller(App& app, doorkit::Door& door) {
+  app.Os.Video.CursorVisible = false;
+  app.Port = PortSettings{};
+  doorkit::DoorOpen(door, app.Call, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+  doorkit::DoorAddTimer(door, ClockSeconds, [&app] { StatusClockTick(app); });
+  doorkit::DoorClearScreen(door);
+  app.Out.WindowTop = 1;
+  app.Out.WindowBottom = 25;
+  LocalStatusBar(app);
+  if (app.Setup.GraphicsText == "0") RefuseWithoutAnsi(door);
+  if (IsBarred(app.Setup.UserName)) RefuseBarred(app, door);
+}
+
+void PressAnyKey(doorkit::Door& door) {
+  doorkit::DoorSend(door, "\x1B[23;31H\x1B[0;33m<\x1B[1m< \x1B[1;37mPress Any Key \x1B[1;33m>\x1B[0;33m>");
+  doorkit::DoorGetKey(door);
+  for (int i = 31; i <= 40; ++i) {
+    doorkit::DoorGotoXY(door, 23, i - 1);
+    doorkit::DoorSend(door, "\x1B[1;30m <");
+    doorkit::DoorGotoXY(door, 23, 80 - i);
+    doorkit::DoorSend(door, "\x1B[1;30m> ");
+  }
+  doorkit::DoorSend(door, "\x1B[23;40H ");
+}
+
+}  // namespace scrawlx
