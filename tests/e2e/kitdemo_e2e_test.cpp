@@ -25,7 +25,10 @@ class KitDemoE2e : public ::testing::Test {
     session = std::make_unique<Session>(launch);
     ASSERT_TRUE(WaitForMenu()) << session->Received();
   }
-  bool WaitForMenu() { return session->WaitRow(16, "\u255A") && session->WaitRow(7, ">"); }
+  // The markers go out last, ">" then "<".
+  bool WaitForMenu() {
+    return session->WaitRow(16, "\u255A") && session->WaitRow(7, ">") && session->WaitRow(7, "<");
+  }
   // The first row whose text contains `text`, waiting for it; 0 when none.
   int RowWith(const std::string& text) {
     int found = 0;
