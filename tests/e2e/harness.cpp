@@ -465,8 +465,7 @@ void NullModem::Cut() {
 Tmux::Tmux(int cols, int rows) : scratch_(MakeScratch("scrawlx-tmux-")), cols_(cols), rows_(rows) {
   static std::atomic<int> serial{0};
   socket_ = "scrawlx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-  std::ofstream(scratch_ / "tmux.conf") << "set -g status off\nset -g default-terminal screen\n"
-                                        << "set -g remain-on-exit on\n";
+  std::ofstream(scratch_ / "tmux.conf") << "set -g status off\nset -g default-terminal screen\n";
 }
 
 Tmux::~Tmux() {
@@ -494,7 +493,7 @@ bool Tmux::Start(const fs::path& dir, const std::string& command) {
   std::string s = Quote(scratch_.string());
   std::string script = "cd " + Quote(dir.string()) + " && stty -g > " + s + "/before; (" + command + ")" +
                        "; echo $? > " + s + "/status.tmp; stty -g > " + s + "/after; mv " + s + "/status.tmp " +
-                       s + "/status";
+                       s + "/status; sleep 600";
   return Run("new-session -d -x " + std::to_string(cols_) + " -y " + std::to_string(rows_) + " " +
              Quote("sh -c " + Quote(script))) == 0;
 }

@@ -214,8 +214,8 @@ class Tmux {
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
 
-  // Runs `command` (a shell line) in `dir` in the pane; the pane stays
-  // after it ends, and `ExitStatus` then reads its status. Records the
+  // Runs `command` (a shell line) in `dir` in the pane; the pane stays as
+  // the command left it until the end, and `ExitStatus` reads its status. Records the
   // terminal's mode before and after it in the scratch directory.
   bool Start(const fs::path& dir, const std::string& command);
   // tmux send-keys arguments, for example "Enter" or "-l text".
