@@ -242,7 +242,11 @@ class PatternWalk {
     }
     t.WalkBudget -= cost;
     ahead_.Reserve(ahead_.Size() + write);
-    for (size_t i = write; i-- > 0;) ahead_.PushFront(sub[i % k]);
+    // Written back to front: byte j of the expansion is sub[j % k].
+    for (size_t j = write, at = write % (k == 0 ? 1 : k); j > 0; --j) {
+      at = at == 0 ? k - 1 : at - 1;
+      ahead_.PushFront(sub[at]);
+    }
     return true;
   }
 
