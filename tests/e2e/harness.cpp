@@ -252,6 +252,11 @@ Session::Session(const Launch& l) {
     callerEnd = pair[0];
     doorEnd = pair[1];
   }
+  if (l.Via == Link::Pty) {
+    callerFd_ = callerEnd;
+    pty_ = true;
+    startMode_ = TerminalMode();
+  }
   int err = OpenStderr(l);
   pid_ = fork();
   if (pid_ == 0) {
@@ -281,6 +286,7 @@ Session::Session(const Launch& l) {
   }
   if (err >= 0) close(err);
   callerFd_ = callerEnd;
+  pty_ = l.Via == Link::Pty;
   fcntl(callerFd_, F_SETFL, fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
   if (l.Via == Link::Pty)
     close(doorEnd);  // a pty's slave stays open in the child only
@@ -458,6 +464,15 @@ void NullModem::Cut() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   pid_ = -1;
+}
+
+std::string Session::TerminalMode() const {
+  termios t{};
+  if (!pty_ || tcgetattr(callerFd_, &t) != 0) return {};
+  std::string mode = std::to_string(t.c_iflag) + ":" + std::to_string(t.c_oflag) + ":" +
+                     std::to_string(t.c_cflag) + ":" + std::to_string(t.c_lflag);
+  for (cc_t c : t.c_cc) mode += ":" + std::to_string(c);
+  return mode;
 }
 
 // ---- Tmux

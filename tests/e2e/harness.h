@@ -157,6 +157,12 @@ class Session {
   // Pty: the terminal's mode as the program found it.
   std::optional<termios> PtyModeAtStart() const { return ptyModeAtStart_; }
 
+  // For a pseudo-terminal link: its mode flags and control characters as
+  // text, to compare before and after; empty for other links.
+  std::string TerminalMode() const;
+  // The mode the pseudo-terminal had before the program started.
+  const std::string& TerminalModeAtStart() const { return startMode_; }
+
   const Screen& Caller() const { return screen_; }
   std::string Row(int row) const { return screen_.Row(row); }
   Cell At(int row, int col) const { return screen_.At(row, col); }
@@ -171,6 +177,8 @@ class Session {
   int callerFd_ = -1;
   int boardFd_ = -1;  // the door's end, kept by the "board"
   bool peerClosed_ = false;
+  bool pty_ = false;
+  std::string startMode_;
   std::optional<int> status_;
   std::optional<termios> ptyModeAtStart_;
   std::string received_;

@@ -260,4 +260,22 @@ TEST_F(WallE2e, LongNameIsCutWhereTheInputLineShowsIt) {
   ExpectCallEndsOpen();
 }
 
+// Boards that run doors on standard input/output, on a socket or in a
+// pseudo-terminal: the same wall, and the pseudo-terminal's mode put back.
+TEST_F(WallE2e, StandardInputOutputLinksShowTheWallAndEndOnNah) {
+  for (e2e::Link via : {e2e::Link::Stdio, e2e::Link::Pty}) {
+    SCOPED_TRACE(via == e2e::Link::Pty ? "pty" : "socket");
+    session = std::make_unique<Session>(Session::Door(dir, {"scrawlx.cfg"}, via));
+    ASSERT_TRUE(WaitForBar());
+    EXPECT_EQ(session->Row(2).substr(0, 5), " qwyx");
+    const std::string& mode = session->TerminalModeAtStart();
+    if (via == e2e::Link::Pty) {
+      EXPECT_NE(session->TerminalMode(), mode) << "raw for the call";
+    }
+    session->Send("\r");
+    EXPECT_EQ(session->WaitExit(), 0);
+    EXPECT_EQ(session->TerminalMode(), mode);
+  }
+}
+
 }  // namespace
