@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <random>
-#include <vector>
 
 #include "app/post_text.h"
 #include "app/status_bar.h"

@@ -23,6 +23,7 @@ TEST(WallLocal, SysopSeesTheWallAndTheStatusBarThenEnterEndsIt) {
   e2e::DoorDir dir;
   dir.Config("DORINFO1.DEF", "Test Sysop");  // no drop file is read locally
   e2e::Tmux tmux;
+  const std::string started = ClockNow();
   ASSERT_TRUE(tmux.Start(dir.Path(), std::string(SCRAWLX_BINARY) + " scrawlx.cfg /L"));
   ASSERT_TRUE(tmux.WaitRow(22, "yah  nah"));
   std::string before = ClockNow();
@@ -41,7 +42,7 @@ TEST(WallLocal, SysopSeesTheWallAndTheStatusBarThenEnterEndsIt) {
   const std::string bar = s.Row(25);
   EXPECT_EQ(bar.substr(0, 19), " Name: [Test Sysop]");
   std::string clock = s.Row(25).substr(std::string(" Name: [Test Sysop]         │ Scrawlbox Lite v2L │  [Tm: ").size(), 5);
-  EXPECT_TRUE(clock == before || clock == after) << clock;
+  EXPECT_TRUE(clock == started || clock == before || clock == after) << clock;
   EXPECT_EQ(s.At(25, 31).Glyph, "S") << "the title centred";
   EXPECT_EQ(s.At(25, 31).Fg, White);
   EXPECT_EQ(s.At(25, 75).Glyph, "A");
