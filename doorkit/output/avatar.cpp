@@ -162,10 +162,27 @@ class PatternAhead {
     size_ -= n;
   }
   void KeepFront(size_t n) { size_ = std::min(size_, n); }
-  void PushFront(uint8_t b) {
-    head_ = (head_ - 1) & mask_;
-    ring_[head_] = b;
-    ++size_;
+  // Puts `count` bytes of sub, k bytes repeated, before the front.
+  void PushFrontRepeated(const uint8_t* sub, size_t k, size_t count) {
+    if (count == 0) return;
+    Reserve(size_ + count);
+    // The expansion built by doubling what is written so far, then copied
+    // in at most two pieces around the ring's end.
+    scratch_.resize(count);
+    size_t filled = std::min(k, count);
+    std::copy(sub, sub + filled, scratch_.begin());
+    while (filled < count) {
+      size_t n = std::min(filled, count - filled);
+      std::copy(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n),
+                scratch_.begin() + static_cast<std::ptrdiff_t>(filled));
+      filled += n;
+    }
+    head_ = (head_ - count) & mask_;
+    size_t first = std::min(count, ring_.size() - head_);
+    std::copy(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(first),
+              ring_.begin() + static_cast<std::ptrdiff_t>(head_));
+    std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(first), scratch_.end(), ring_.begin());
+    size_ += count;
   }
   // Room for `n` bytes in all; never more than the cap is asked for.
   void Reserve(size_t n) {
@@ -187,6 +204,7 @@ class PatternAhead {
 
  private:
   std::vector<uint8_t> ring_;
+  std::vector<uint8_t> scratch_;
   size_t head_ = 0, size_ = 0, mask_ = 0;
 };
 
@@ -241,12 +259,7 @@ class PatternWalk {
       return false;
     }
     t.WalkBudget -= cost;
-    ahead_.Reserve(ahead_.Size() + write);
-    // Written back to front: byte j of the expansion is sub[j % k].
-    for (size_t j = write, at = write % (k == 0 ? 1 : k); j > 0; --j) {
-      at = at == 0 ? k - 1 : at - 1;
-      ahead_.PushFront(sub[at]);
-    }
+    ahead_.PushFrontRepeated(sub.data(), k, write);
     return true;
   }
 

@@ -184,7 +184,7 @@ TEST_F(InterpreterTest, AvatarCodes) {
 }
 
 TEST_F(InterpreterTest, AvatarAreas) {
-  Write("\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xA0");  // fill rows 1-24
+  Write("\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xFF\x19#\xA0");  // # over the window
   Write("\x16\x08\x03\x03\x16\x0D\x4F*\x02\x03");  // fill 2 x 3 of * in 0x4F at row 3, column 3
   EXPECT_EQ(fake.Row(3).substr(0, 7), "##***##");
   EXPECT_EQ(fake.Row(4).substr(0, 7), "##***##");
