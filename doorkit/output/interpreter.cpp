@@ -42,7 +42,9 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
     case 8: LocalBackspace(s); break;
     case 9: LocalTab(s); break;
     default:
-      if (s.CursorRow == s.WindowBottom && s.CursorCol == s.WindowRight) ChargeWalk(t, WindowCells(s));
+      // The last cell of the window scrolls it. (Tested with >=: a single
+      // wide compare of the pair would stall on the cursor just stored.)
+      if (s.CursorCol >= s.WindowRight && s.CursorRow >= s.WindowBottom) ChargeWalk(t, WindowCells(s));
       LocalPutChar(s, b);
       break;
   }
