@@ -149,10 +149,16 @@ class SocatLine : public ::testing::Test {
     StopSocat();
     std::filesystem::remove_all(dir);
   }
+  // socat does not always end on SIGTERM (seen with no controlling
+  // terminal), so it gets two seconds and then SIGKILL.
   void StopSocat() {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     pid = -1;
   }
 
