@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t ChatWidth = 80;
 constexpr std::string_view Enter = "\r";
-constexpr std::string_view Backspace = "\b";
 constexpr std::string_view Escape = "\x1B";
 
 enum class Speaker { None, Sysop, Caller };
@@ -71,7 +70,7 @@ bool ChatKey(Door& door, Chat& chat, const std::string& key) {
   if (key == Enter) {
     chat.Line.clear();
     DoorNewLines(door, 1);
-  } else if (key == Backspace) {
+  } else if (IsBackspaceKey(key)) {
     if (!chat.Line.empty()) {
       chat.Line.pop_back();
       DoorRubout(door, 1);

@@ -18,6 +18,10 @@ inline const std::string KeyHome{"\0G", 2};
 inline const std::string KeyEnd{"\0O", 2};
 inline const std::string KeyDelete{"\0S", 2};
 
+// Many callers' terminals send DEL for their Backspace key; editors take
+// both, while DoorGetKey hands a door the byte as it came.
+inline bool IsBackspaceKey(std::string_view key) { return key == "\b" || key == "\x7F"; }
+
 std::string DoorPollKey(Door& door);
 std::string DoorGetKey(Door& door);
 std::string DoorReadKey(Door& door);

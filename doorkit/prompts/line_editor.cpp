@@ -11,7 +11,6 @@ namespace doorkit {
 namespace {
 
 constexpr char Enter = '\r';
-constexpr char Backspace = '\b';
 constexpr char Escape = '\x1B';
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -90,7 +89,7 @@ void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int
     if (c == Escape) {
       DoorRubout(door, static_cast<int>(result.size()));
       result.clear();
-    } else if (c == Backspace) {
+    } else if (IsBackspaceKey(key)) {
       if (!result.empty()) {
         result.pop_back();
         DoorRubout(door, 1);
@@ -113,7 +112,7 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
       block.Finish(std::move(block.Current));
       block.Current.clear();
       DoorGotoXY(door, door.Screen.CursorRow + 1, column);
-    } else if (key == std::string(1, Backspace)) {
+    } else if (IsBackspaceKey(key)) {
       if (!block.Current.empty()) {
         block.Current.pop_back();
         DoorSend(door, "\b");

@@ -77,7 +77,7 @@ void Type(Door& door, Field& f, const std::string& key) {
 
 // Acts on one key; true when the field is finished.
 bool Act(Door& door, Field& f, const std::string& key) {
-  if (key == "\b") {
+  if (IsBackspaceKey(key)) {
     Backspace(door, f);
   } else if (key == KeyRight) {
     if (f.Position < f.Length()) {

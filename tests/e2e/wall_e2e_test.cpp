@@ -175,7 +175,7 @@ TEST_F(WallE2e, PostsAreStoredLowerCasedAndCleaned) {
     Post(nothing);
     EXPECT_EQ(Wall(), before) << "nothing stored for a post of " << nothing.size() << " bytes";
   }
-  Post("  Ring\x07 the\x0C\x16 BELL\x7F  ");
+  Post("  Ring\x07 the\x0C\x16 BELLS\x7F  ");  // DEL is the caller's Backspace
   std::vector<std::string> after = Wall();
   ASSERT_EQ(after.size(), 17u);
   EXPECT_EQ(after[16], "ring the bell - (john doe)");

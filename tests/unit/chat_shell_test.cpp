@@ -86,13 +86,15 @@ struct ChatCase {
   const char* name;
   std::string sysop;  // typed by the sysop, ended by his Escape
   std::string shown;  // what the caller is sent between greeting and end
+  std::string caller{};  // typed by the caller before the sysop
   friend void PrintTo(const ChatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChatLineTest : public SysopTest, public ::testing::WithParamInterface<ChatCase> {};
 
 TEST_P(ChatLineTest, SendsWhatTheCallerSees) {
-  SysopLater(1, GetParam().sysop + "\x1B");
+  CallerLater(1, GetParam().caller);
+  SysopLater(10, GetParam().sysop + "\x1B");
   doorkit::SysopChat(door);
   EXPECT_EQ(ChatBody(), GetParam().shown);
 }
@@ -109,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                  A74 + " bcde" + Rubouts(4) + "\r\nbcdef" + Rubouts(5)},
         ChatCase{"BlankAs80thEndsTheLine", A79 + " \b", A79 + "\r\n"},
         ChatCase{"BackspaceOnEmptyLineSendsNothing", "\bab\b\b\b", "ab" + Rubouts(2)},
-        ChatCase{"EnterStartsANewLine", "ab\rc\b\b", "ab\r\nc" + Rubouts(1)}),
+        ChatCase{"EnterStartsANewLine", "ab\rc\b\b", "ab\r\nc" + Rubouts(1)},
+        // A caller's terminal sending DEL for Backspace.
+        ChatCase{"CallersDeleteErases", "", "ab" + Rubouts(1) + "c" + Rubouts(2), "ab\x7F" "c\x7F\x7F\x7F"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SysopTest, WrappedWordShowsOnTheNextRowLocally) {

@@ -34,6 +34,7 @@ TEST_F(InputLineTest, KeysEditTheLine) {
       {3, "abcd\r", "abc"},
       {10, "ab\bc\r", "ac"},
       {10, "\b\bx\r", "x"},
+      {-10, "ab\x7F" "c\x7F\x7F\x7F" "d\r", "D"},  // DEL erases as Backspace does
       {10, "abcde\x1Bxy\r", "xy"},
       {10, "a\tb \r", "a\tb "},
       {10, "\x1B[A\r", "[A"},  // a caller's cursor key: the escape empties, the rest is text
@@ -143,10 +144,12 @@ TEST_F(EditLinesTest, EscapeReturnsWhatWasTypedUnlessIgnored) {
 }
 
 TEST_F(EditLinesTest, BackspaceDropsACharacterAndStepsBackOnly) {
-  fake.console.Extended(0x48);
-  fake.caller->Type("\bxy\bz\r");
-  EXPECT_EQ(Edit(1, 20), (std::vector<std::string>{"xz"}));
-  EXPECT_NE(TakeSent().find("xy\bz"), std::string::npos);
+  for (const std::string backspace : {"\b", "\x7F"}) {
+    fake.console.Extended(0x48);
+    fake.caller->Type(backspace + "xy" + backspace + "z\r");
+    EXPECT_EQ(Edit(1, 20), (std::vector<std::string>{"xz"})) << int(backspace[0]);
+    EXPECT_NE(TakeSent().find("xy\bz"), std::string::npos) << int(backspace[0]);
+  }
 }
 
 TEST_F(EditLinesTest, TheLastLineEndsTheBlockWhenFull) {

@@ -82,6 +82,7 @@ TEST_F(MaskedInputTest, PlacesTakeOnlyTheirKindOfKey) {
       {"x9", "~~5\r", "~5"},
       {"a", "\x8Ex\r", "x"},  // only A-Z count as letters
       {"(-)", "\r", "(-)"},  // no places: Enter gives the mask
+      {"9-9", "12\x7F" "3\r", "1-3"},  // DEL steps back as Backspace does
   };
   for (const Case& c : cases) {
     fake.caller->Type(c.typed);
