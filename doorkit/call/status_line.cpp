@@ -40,7 +40,7 @@ void Redraw(Door& door) {
       door.Call.LocalCall ? Text(door, TextId::StatusLocalText) : Text(door, TextId::ConnectionText);
   StatusWrite(door, port, 25, Number(door, NumberId::StatusPortColumn));
   if (door.Call.ScreenRows < 24) StatusWrite(door, Text(door, TextId::StatusRow24Text), 24, 1);
-  StatusUpdate(door, 0);
+  Tick(door);
 }
 
 }  // namespace

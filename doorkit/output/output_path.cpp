@@ -74,7 +74,6 @@ void DoorClearScreen(Door& door) {
   } else {
     DoorSend(door, FormFeedText);
   }
-  StatusUpdate(door, 0);
   StatusUpdate(door, 1);
 }
 
@@ -117,6 +116,14 @@ std::string ColourCode(const Door& door, int foreground, int background) {
 
 void DoorColour(Door& door, int foreground, int background) {
   DoorSend(door, ColourCode(door, foreground, background));
+}
+
+SavedColour SaveColour(const Door& door) {
+  return {door.Screen.Attribute % 16, door.Screen.Attribute / 16};
+}
+
+void RestoreColour(Door& door, SavedColour saved) {
+  DoorColour(door, saved.Foreground, saved.Background);
 }
 
 std::string NumText(int16_t n) { return std::to_string(n); }
