@@ -40,8 +40,7 @@ void DoorBox(Door& door, int left, int top, int right, int bottom, int style, in
   const FramePieces p = PiecesOf(style);
   const auto inside = static_cast<size_t>(right - left - 1);
   DoorGotoXY(door, top, left);
-  const int foreground = door.Screen.Attribute % 16;
-  const int background = door.Screen.Attribute / 16;
+  const SavedColour colour = SaveColour(door);
   DoorSendLine(door, p.TopLeft + std::string(inside, p.Horizontal) + p.TopRight);
   const std::string indent = left > 1 ? "\x1B[" + NumText(static_cast<int16_t>(left - 1)) + "C" : "";
   const std::string innerRow = indent + p.Vertical + std::string(inside, ' ') + p.Vertical;
@@ -49,7 +48,7 @@ void DoorBox(Door& door, int left, int top, int right, int bottom, int style, in
   DoorGotoXY(door, bottom, left);
   DoorSendLine(door, p.BottomLeft + std::string(inside, p.Horizontal) + p.BottomRight);
   if (shadow != 0) DrawShadow(door, left, top, right, bottom);
-  DoorColour(door, foreground, background);
+  RestoreColour(door, colour);
 }
 
 }  // namespace doorkit

@@ -27,6 +27,14 @@ void DoorCursorForward(Door& door, int count);
 void DoorCursorBack(Door& door, int count);
 std::string ColourCode(const Door& door, int foreground, int background);
 void DoorColour(Door& door, int foreground, int background);
+// The colour in use, for a prompt that draws in colours of its own to put
+// back when it is done.
+struct SavedColour {
+  int Foreground = 7;
+  int Background = 0;
+};
+SavedColour SaveColour(const Door& door);
+void RestoreColour(Door& door, SavedColour saved);
 std::string NumText(int16_t n);
 std::string CentreText(const Door& door, std::string_view text);
 void DoorSetEmulation(Door& door, int level);

@@ -92,8 +92,7 @@ void ShowBarItem(Door& door, const BarItem& item, bool highlighted) {
 void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std::string>& items,
                       int count, int& result, int normalForeground, int hotForeground,
                       int background, int top, int frameStyle, int shadow) {
-  const int savedForeground = door.Screen.Attribute % 16;
-  const int savedBackground = door.Screen.Attribute / 16;
+  const SavedColour colour = SaveColour(door);
   count = std::clamp(count, 0, static_cast<int>(items.size()));
   int longest = 0;
   for (int i = 0; i < count; ++i)
@@ -125,7 +124,7 @@ void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std:
     if (key == EnterKey) break;
   }
   result = bar.Selected;
-  DoorColour(door, savedForeground, savedBackground);
+  RestoreColour(door, colour);
 }
 
 void DoorBarMenu(Door& door, std::string_view options, int initial, int& result) {
