@@ -57,6 +57,7 @@ void DrawLightBar(Door& door, const LightBar& bar, std::string_view title,
   SendAt(door, bar.Top + count + 2, bar.Left - 2, Blanks(longest + 6));
 }
 
+// A lone Escape or an unknown extended key reads as no key: the wait goes on.
 std::string NextKey(Door& door) {
   std::string key;
   do {
@@ -105,8 +106,7 @@ void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std:
                frameStyle, shadow);
   MoveMarkers(door, bar);
   for (;;) {
-    DoorWaitInput(door);
-    std::string key = UpperText(DoorReadKey(door));
+    std::string key = UpperText(NextKey(door));
     if (key == KeyUp || key == "8") --bar.Selected;
     else if (key == KeyDown || key == "2") ++bar.Selected;
     else if (key == KeyHome || key == "7") bar.Selected = 1;
@@ -114,7 +114,7 @@ void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std:
     if (bar.Selected < 1) bar.Selected = count;
     if (bar.Selected > count) bar.Selected = 1;
     MoveMarkers(door, bar);
-    for (int i = 1; i <= count && !key.empty(); ++i) {
+    for (int i = 1; i <= count; ++i) {
       if (items[static_cast<size_t>(i - 1)].substr(0, 1) == key) {
         bar.Selected = i;
         key = EnterKey;
