@@ -116,10 +116,7 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
 
 void DoorClose(Door& door) {
   door.Call.Closing = true;
-  if (door.Call.EmulationLevel != 0) {
-    door.Os.Serial.SerialSend(ResetText);
-    LocalWrite(door, ResetText);
-  }
+  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetText);
   if (door.Call.LocalCall) {
     ClearLocalScreen(door);
   } else {
