@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -157,7 +158,21 @@ class BlockingWhileChild {
   int flags_;
 };
 
-// Runs argv on the terminal `tty` as its foreground job, and waits for it.
+// Closes every descriptor above the standard three, in a child about to
+// exec: what the door holds open, the caller's connection among them, is
+// no business of the sysop's shell, and a job it leaves running would
+// keep the connection up after the door and the board have let it go.
+void CloseInheritedDescriptors() {
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  if (close_range(3, ~0U, 0) == 0) return;
+#endif
+  rlimit limit{};
+  const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+  for (rlim_t fd = 3; fd < top; ++fd) close(static_cast<int>(fd));
+}
+
+// Runs argv on the terminal `tty` as its foreground job, holding nothing
+// open but the terminal, and waits for it.
 // A child stopped from its keyboard is continued: the door has no job
 // control to give back to.
 int RunOnTerminal(const char* const argv[], int tty) {
@@ -170,6 +185,7 @@ int RunOnTerminal(const char* const argv[], int tty) {
     setpgid(0, 0);
     if (foreground) tcsetpgrp(tty, getpid());
     for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
+    CloseInheritedDescriptors();
     DefaultChildSignals();
     execv(argv[0], const_cast<char* const*>(argv));
     _exit(127);
@@ -262,6 +278,8 @@ int LinuxSystem::RunShell() {
   return RunOnTerminal(argv, consoleFd_);
 }
 
+// Unlike the shell, an outside program keeps the door's descriptors: it
+// may be handed the caller's connection by number.
 int LinuxSystem::RunCommand(const std::string& command) {
   const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
   return RunChild(argv);
