@@ -10,6 +10,7 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
 
 namespace scrawlx {
@@ -62,11 +63,11 @@ void OpenCallerStream(App& app, doorkit::Door& door) {
 
 bool IsBarred(std::string_view userName) {
   if (FileExists(BadUsersFileName) != 1) return false;
-  const std::string name = Upper(Trim(userName));
+  const std::string name = doorkit::UpperText(Trim(userName));
   platform::TextFile file(BadUsersFileName);
   std::string line;
   while (file.ReadLine(line))
-    if (Upper(Trim(line)) == name) return true;
+    if (doorkit::UpperText(Trim(line)) == name) return true;
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
 namespace {
@@ -21,7 +21,7 @@ bool StartsWithSwitch(std::string_view text) {
 CommandLine ParseCommandLine(std::string_view tail) {
   CommandLine line;
   std::string_view original = TrimBlanks(tail);
-  line.Text = Upper(original);
+  line.Text = doorkit::UpperText(original);
   if (line.Text.empty() || StartsWithSwitch(line.Text)) return line;
 
   size_t blank = line.Text.find(' ');

@@ -2,7 +2,7 @@
 
 #include "app/fexist.h"
 #include "app/startup_screen.h"
-#include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
 
 namespace scrawlx {
@@ -12,7 +12,7 @@ void ReadConfigFile(App& app) {
   if (FileExists(setup.ConfigPath) == 0) StartupError(app, setup.ConfigPath + " Not Found!");
   std::vector<std::string> lines = platform::ReadTextLines(setup.ConfigPath, 3);
   if (lines.size() < 3) ConfigurationError(app);
-  setup.DropFilePath = Upper(lines[0]);
+  setup.DropFilePath = doorkit::UpperText(lines[0]);
   setup.SysopName = lines[2];
   setup.UserName = lines[2];
 }

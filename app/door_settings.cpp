@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
 namespace {
@@ -13,8 +13,8 @@ using doorkit::TextId;
 const std::string End = "\r\n";
 
 std::string ChatGreeting(const CallSetup& setup) {
-  return End + "\x1B[30m\xFE\xFE \x1B[0;31mhey \x1B[1m" + Lower(setup.UserName) +
-         "\x1B[37m, \x1B[0;31mthis is \x1B[1m" + Lower(setup.SysopName) + "\x1B[1;37m!" + End;
+  return End + "\x1B[30m\xFE\xFE \x1B[0;31mhey \x1B[1m" + doorkit::LowerText(setup.UserName) +
+         "\x1B[37m, \x1B[0;31mthis is \x1B[1m" + doorkit::LowerText(setup.SysopName) + "\x1B[1;37m!" + End;
 }
 
 void FillTexts(doorkit::DoorCall& call, const CallSetup& setup) {

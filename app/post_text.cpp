@@ -1,6 +1,7 @@
 #include "app/post_text.h"
 
 #include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
 
@@ -15,7 +16,7 @@ std::string WithoutControlBytes(std::string_view text) {
 }
 
 std::string CleanPost(std::string_view typed) {
-  return Trim(Lower(WithoutControlBytes(typed)));
+  return Trim(doorkit::LowerText(WithoutControlBytes(typed)));
 }
 
 }  // namespace scrawlx

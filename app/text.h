@@ -1,24 +1,9 @@
 #pragma once
-// Case conversion of the door's texts (the letters A-Z only, as in CP437)
-// and trimming of blanks.
+// Trimming of blanks from the door's texts.
 #include <string>
 #include <string_view>
 
 namespace scrawlx {
-
-inline std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-inline std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 // `text` without the blanks at both ends.
 inline std::string Trim(std::string_view text) {

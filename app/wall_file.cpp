@@ -4,7 +4,7 @@
 #include <span>
 
 #include "app/fexist.h"
-#include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
 
 namespace scrawlx {
@@ -61,7 +61,7 @@ bool StoreWallLine(std::string_view line) {
 }
 
 std::string WallPost(std::string_view text, std::string_view userName) {
-  return std::string(text) + " - (" + Lower(userName) + ")";
+  return std::string(text) + " - (" + doorkit::LowerText(userName) + ")";
 }
 
 }  // namespace scrawlx

@@ -5,11 +5,11 @@
 
 #include "app/post_text.h"
 #include "app/status_bar.h"
-#include "app/text.h"
 #include "app/wall_file.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/line_editor.h"
+#include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
 namespace {
@@ -147,7 +147,7 @@ std::string ColourWallLine(std::string_view line) {
 }
 
 std::string BarKey(doorkit::Door& door, int& selection, int count) {
-  std::string key = Upper(doorkit::DoorGetKey(door));
+  std::string key = doorkit::UpperText(doorkit::DoorGetKey(door));
   auto next = [&] { selection = selection >= count ? 1 : selection + 1; };
   auto previous = [&] { selection = selection <= 1 ? count : selection - 1; };
   if (key == " " || key == "6" || key == "2" || key == doorkit::KeyRight || key == doorkit::KeyDown) {
@@ -174,7 +174,7 @@ int YahNahBar(doorkit::Door& door, int row, int column) {
 
 void WallDialogue(App& app, doorkit::Door& door) {
   // A longer name would leave the field no room at all.
-  const std::string name = Lower(app.Setup.UserName.substr(0, PostNameLimit));
+  const std::string name = doorkit::LowerText(app.Setup.UserName.substr(0, PostNameLimit));
   for (;;) {
     ShowWall(app, door);
     if (YahNahBar(door, 22, 33) != 1) return;

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_line.h"
-#include "app/text.h"
+#include "doorkit/prompts/text_utils.h"
 #include "fakes/fake_platform.h"
 #include "scratch_dir.h"
 
@@ -48,7 +48,7 @@ class DropFileTest : public ::testing::Test {
   std::optional<Fields> Read(const std::string& name, const std::string& content) {
     dir.Write(name, content);
     app.emplace(fake.Os());
-    app->Setup.DropFilePath = scrawlx::Upper(dir / name);
+    app->Setup.DropFilePath = doorkit::UpperText(dir / name);
     try {
       scrawlx::ReadDropFile(*app);
     } catch (const fakes::ProgramEnded& end) {
@@ -135,7 +135,7 @@ TEST_F(DropFileTest, ShortMissingOrWrongFilesEndWithTheDropFileScreen) {
   EXPECT_FALSE(Read("binary/door.sys", std::string(100000, '\0')));
   dir.MakeDir("node2/door.sys");
   app.emplace(fake.Os());
-  app->Setup.DropFilePath = scrawlx::Upper(dir / "node2/door.sys");
+  app->Setup.DropFilePath = doorkit::UpperText(dir / "node2/door.sys");
   EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
 }
 
