@@ -1,15 +1,10 @@
 #include "app/command_line.h"
 
+#include "app/text.h"
 #include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool StartsWithSwitch(std::string_view text) {
   if (text.starts_with("-L")) return true;
@@ -20,7 +15,7 @@ bool StartsWithSwitch(std::string_view text) {
 
 CommandLine ParseCommandLine(std::string_view tail) {
   CommandLine line;
-  std::string_view original = TrimBlanks(tail);
+  std::string_view original = Trim(tail);
   line.Text = doorkit::UpperText(original);
   if (line.Text.empty() || StartsWithSwitch(line.Text)) return line;
 

@@ -16,7 +16,7 @@ std::string WithoutControlBytes(std::string_view text) {
 }
 
 std::string CleanPost(std::string_view typed) {
-  return Trim(doorkit::LowerText(WithoutControlBytes(typed)));
+  return std::string(Trim(doorkit::LowerText(WithoutControlBytes(typed))));
 }
 
 }  // namespace scrawlx

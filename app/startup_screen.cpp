@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/text.h"
 #include "doorkit/output/local_text.h"
 #include "platform/files.h"
 
@@ -38,18 +39,12 @@ void ShowMessage(App& app, std::string_view message) {
   doorkit::LocalTextWriteLine(app.Os.Video, app.Out, message);
 }
 
-std::string_view Trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Shows the screen on the console and ends; without a console the board's
 // log learns why from standard error.
 [[noreturn]] void EndStartup(App& app, std::string_view message) {
   if (!app.Os.Local.Present()) {
     std::vector<int> caller = CallerDescriptors(app.Setup);
-    platform::LogLine("scrawlx: " + std::string(Trimmed(message)), caller);
+    platform::LogLine("scrawlx: " + std::string(Trim(message)), caller);
   }
   app.Os.Local.Draw(app.Os.Video);
   app.Os.Sys.EndProgram(1);
