@@ -161,7 +161,8 @@ TEST_F(WallFileTest, SeventeenNodesPostingAtOnceIntoAFreshWallKeepEveryPost) {
 
 TEST_F(WallFileTest, AWriterKilledAtAnyMomentLeavesTheOldWallOrTheNew) {
   scrawlx::EnsureWallFile();
-  std::set<std::string> known(scrawlx::PlaceholderWall().begin(), scrawlx::PlaceholderWall().end());
+  const scrawlx::WallLines placeholder = scrawlx::PlaceholderWall();
+  std::set<std::string> known(placeholder.begin(), placeholder.end());
   std::mt19937 random(2);
   for (int round = 0; round < 40; ++round) {
     pid_t pid = fork();
