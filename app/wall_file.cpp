@@ -10,13 +10,7 @@
 namespace scrawlx {
 namespace {
 
-// The wall as it is named on disk (any letter case), else its own name.
-std::string WallPath() {
-  auto found = platform::FindFileMatch(WallFileName);
-  return found ? *found : std::string(WallFileName);
-}
-
-WallLines ReadWallAt(const std::string& path) {
+WallLines ReadWallAt(std::string_view path) {
   WallLines wall;
   std::vector<std::string> lines = platform::ReadTextLines(path, WallLineCount);
   for (size_t i = 0; i < lines.size(); ++i) wall[i] = std::move(lines[i]);
@@ -47,17 +41,19 @@ void EnsureWallFile() {
   Replace(std::string(WallFileName), PlaceholderWall());
 }
 
-WallLines ReadWall() { return ReadWallAt(WallPath()); }
+// Reading finds the name in any letter case by itself.
+WallLines ReadWall() { return ReadWallAt(WallFileName); }
 
 bool StoreWallLine(std::string_view line) {
   platform::DirectoryLock lock(".");
   if (!lock.Held()) return false;
-  std::string path = WallPath();
-  WallLines old = FileExists(path) == 1 ? ReadWallAt(path) : PlaceholderWall();
+  // The new wall replaces the file as it is named on disk.
+  std::optional<std::string> found = platform::FindFileMatch(WallFileName);
+  WallLines old = found ? ReadWallAt(*found) : PlaceholderWall();
   WallLines wall;
   for (int i = 1; i < WallLineCount; ++i) wall[i - 1] = std::move(old[i]);
   wall[WallLineCount - 1] = std::string(line);
-  return Replace(path, wall);
+  return Replace(found.value_or(std::string(WallFileName)), wall);
 }
 
 std::string WallPost(std::string_view text, std::string_view userName) {
