@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/fexist.h"
 #include "app/startup_screen.h"
 #include "app/status_bar.h"
 #include "app/text.h"
@@ -62,9 +61,8 @@ void OpenCallerStream(App& app, doorkit::Door& door) {
 }
 
 bool IsBarred(std::string_view userName) {
-  if (FileExists(BadUsersFileName) != 1) return false;
   const std::string name = doorkit::UpperText(Trim(userName));
-  platform::TextFile file(BadUsersFileName);
+  platform::TextFile file(BadUsersFileName);  // finds the name as FileExists does; a missing file has no line
   std::string line;
   while (file.ReadLine(line))
     if (doorkit::UpperText(Trim(line)) == name) return true;
