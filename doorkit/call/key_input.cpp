@@ -17,11 +17,10 @@ bool CallerByteWaiting(Door& door) { return door.Os.Serial.SerialCharsWaiting() 
 // A local key for the door: an Alt key is left for the watchdog's poll.
 bool DoorKeyWaiting(Door& door) { return LocalKeyWaiting(door) && !door.Os.Local.AltHeld(); }
 
-// Reads what both keyboards have ready, draws the console, then blocks until
-// either has more or the tick count moves on.
+// Draws the console, then blocks until either keyboard has more or the tick
+// count moves on. What both had ready must be read in first, or the wait
+// would end at once.
 void BlockOnce(Door& door) {
-  door.Os.Serial.Pump();
-  door.Os.Local.Pump();
   LocalPresent(door);
   std::array<int, 2> fds{door.Os.Serial.PollFd(), door.Os.Local.PollFd()};
   door.Os.Sys.Wait(fds, door.Os.Sys.MsToNextTick());
@@ -66,7 +65,7 @@ int ReadLocalKey(Door& door) {
 }
 
 void WaitForEvent(Door& door) {
-  door.Os.Serial.Pump();
+  // The tests read in what both have ready, so the block waits for more.
   if (door.Os.Sys.StopRequested() || CallerByteWaiting(door) || DoorKeyWaiting(door)) return;
   BlockOnce(door);
 }
@@ -78,6 +77,8 @@ void WaitTicks(Door& door, int n) {
   while (passed < wanted) {
     // A stop request ends the wait: the call is about to close.
     if (door.Os.Sys.StopRequested()) return;
+    door.Os.Serial.Pump();
+    door.Os.Local.Pump();
     BlockOnce(door);
     int32_t now = door.Os.Sys.BiosTicks();
     if (now != last) {
