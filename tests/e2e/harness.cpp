@@ -225,16 +225,19 @@ void DoorDir::DoorSys(const std::string& name, const std::string& graphics) cons
 
 // ---- Session
 
-Launch Session::Door(const DoorDir& dir, std::vector<std::string> args, Link via) {
+Launch InDir(const DoorDir& dir, std::string program, std::vector<std::string> args, Link via) {
   Launch l;
-  l.Program = SCRAWLX_BINARY;
+  l.Program = std::move(program);
+  l.Args = std::move(args);
   l.Dir = dir.Path();
   l.Stderr = dir.StderrPath();
   l.Via = via;
-  if (via == Link::Socket) args.push_back("--socket=3");
-  if (via != Link::Socket) args.push_back("--stdio");
-  l.Args = std::move(args);
   return l;
+}
+
+Launch Session::Door(const DoorDir& dir, std::vector<std::string> args, Link via) {
+  args.push_back(via == Link::Socket ? "--socket=3" : "--stdio");
+  return InDir(dir, SCRAWLX_BINARY, std::move(args), via);
 }
 
 Session::Session(const Launch& l) {
@@ -321,6 +324,11 @@ void Session::Send(std::string_view bytes) {
       return;
     }
   }
+}
+
+void Session::HangUp() {
+  if (callerFd_ >= 0) close(callerFd_);
+  callerFd_ = -1;
 }
 
 bool Session::Pump(int ms) {

@@ -116,6 +116,10 @@ struct Launch {
   std::optional<termios> PtyMode;  // Pty: the terminal's mode at the start
 };
 
+// `program` with `args`, run in `dir` with its standard error in the file
+// beside it, the caller on `via`.
+Launch InDir(const DoorDir& dir, std::string program, std::vector<std::string> args, Link via = Link::Socket);
+
 // The program and its caller. The board's copy of the door's end of the
 // connection stays open, so that a test can tell whether the door shut the
 // connection down (hung up) or only let go of it.
@@ -132,6 +136,8 @@ class Session {
 
   pid_t Pid() const { return pid_; }
   void Send(std::string_view bytes);
+  // The caller hangs up: the caller's end of the connection closes.
+  void HangUp();
   // Reads what has arrived into the screen, waiting at most `ms` for the
   // first byte. False once the caller's side sees the connection end.
   bool Pump(int ms = 0);
