@@ -28,34 +28,26 @@ bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == 
 
 }  // namespace
 
-FdResult ReadFd(int fd, std::span<uint8_t> into) {
-  if (into.empty()) return {};
-  ssize_t n = read(fd, into.data(), into.size());
+FdResult ReadOutcome(ssize_t n) {
   if (n > 0) return {static_cast<size_t>(n), false};
   if (n < 0 && WouldBlock(errno)) return {};
   return {0, true};  // end of input, or EIO from a hung-up terminal
 }
 
-FdResult WriteFd(int fd, std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return {};
-  ssize_t n = write(fd, bytes.data(), bytes.size());
+FdResult WriteOutcome(ssize_t n) {
   if (n >= 0) return {static_cast<size_t>(n), false};
   if (WouldBlock(errno)) return {};
   return {0, true};
 }
 
 size_t FdChannel::Read(std::span<uint8_t> into) {
-  if (Lost) return 0;
-  FdResult r = ReadFd(In, into);
-  if (r.Gone) Lost = true;
-  return r.Bytes;
+  if (Lost || into.empty()) return 0;
+  return Count(ReadOutcome(read(In, into.data(), into.size())));
 }
 
 size_t FdChannel::Write(std::span<const uint8_t> bytes) {
-  if (Lost) return 0;
-  FdResult r = WriteFd(Out, bytes);
-  if (r.Gone) Lost = true;
-  return r.Bytes;
+  if (Lost || bytes.empty()) return 0;
+  return Count(WriteOutcome(write(Out, bytes.data(), bytes.size())));
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // Small descriptor helpers shared by the caller's streams.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,9 +28,10 @@ struct FdResult {
   bool Gone = false;  // end of input, or the descriptor refused the transfer
 };
 
-// read()/write() on a non-blocking descriptor: EAGAIN and EINTR are no bytes.
-FdResult ReadFd(int fd, std::span<uint8_t> into);
-FdResult WriteFd(int fd, std::span<const uint8_t> bytes);
+// What a read (read(), recv()) or a write (write(), send()) that returned
+// `n` without waiting amounts to: EAGAIN and EINTR are no bytes.
+FdResult ReadOutcome(ssize_t n);
+FdResult WriteOutcome(ssize_t n);
 
 // The reading and writing descriptors of a stream (often one), and
 // whether the caller is gone: once gone, nothing more is read or written.
@@ -37,8 +40,14 @@ struct FdChannel {
   int Out = -1;
   bool Lost = false;
 
+  // read() and write() on descriptors that do not block.
   size_t Read(std::span<uint8_t> into);
   size_t Write(std::span<const uint8_t> bytes);
+  // The bytes `r` moved; a transfer that found the caller gone loses the channel.
+  size_t Count(FdResult r) {
+    if (r.Gone) Lost = true;
+    return r.Bytes;
+  }
   bool WaitWritable(int timeoutMs) { return Lost || WaitFdWritable(Out, timeoutMs); }
   int PollFd() const { return Lost ? -1 : In; }
 };

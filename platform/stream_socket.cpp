@@ -7,10 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "platform/stream_fd.h"
-
 namespace platform {
 
 bool IsSocket(int fd) {
@@ -18,14 +14,14 @@ bool IsSocket(int fd) {
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-SocketStream::SocketStream(int fd, bool owned) : fd_(fd), owned_(owned) {
+SocketStream::SocketStream(int fd, bool owned) : FdStream(fd, fd), owned_(owned) {
   // Each echo leaves at once; fails harmlessly on a local socket.
   int on = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 SocketStream::~SocketStream() {
-  if (owned_) close(fd_);
+  if (owned_) close(io_.In);
 }
 
 std::unique_ptr<SocketStream> SocketStream::Inherit(int fd) {
@@ -36,36 +32,24 @@ std::unique_ptr<SocketStream> SocketStream::Inherit(int fd) {
 // MSG_DONTWAIT rather than O_NONBLOCK: the descriptor's flags are shared
 // with the board that handed it over.
 size_t SocketStream::Read(std::span<uint8_t> into) {
-  if (lost_ || into.empty()) return 0;
-  ssize_t n = recv(fd_, into.data(), into.size(), MSG_DONTWAIT);
-  if (n > 0) return static_cast<size_t>(n);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-  lost_ = true;  // the peer closed or reset the connection
-  return 0;
+  if (io_.Lost || into.empty()) return 0;
+  return io_.Count(ReadOutcome(recv(io_.In, into.data(), into.size(), MSG_DONTWAIT)));
 }
 
 size_t SocketStream::Write(std::span<const uint8_t> bytes) {
-  if (lost_ || bytes.empty()) return 0;
-  ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  if (n >= 0) return static_cast<size_t>(n);
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
-  lost_ = true;
-  return 0;
-}
-
-bool SocketStream::WaitWritable(int timeoutMs) {
-  return lost_ || WaitFdWritable(fd_, timeoutMs);
+  if (io_.Lost || bytes.empty()) return 0;
+  return io_.Count(WriteOutcome(send(io_.Out, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)));
 }
 
 bool SocketStream::CarrierLost() {
-  if (!lost_ && HungUp(PollEvents(fd_, POLLIN | POLLRDHUP, 0))) lost_ = true;
-  return lost_;
+  if (!io_.Lost && HungUp(PollEvents(io_.In, POLLIN | POLLRDHUP, 0))) io_.Lost = true;
+  return io_.Lost;
 }
 
 void SocketStream::SetDtr(bool high) {
-  if (high || lost_) return;
-  shutdown(fd_, SHUT_RDWR);
-  lost_ = true;
+  if (high || io_.Lost) return;
+  shutdown(io_.In, SHUT_RDWR);
+  io_.Lost = true;
 }
 
 }  // namespace platform

@@ -5,11 +5,11 @@
 // Releasing never closes it: the board takes the caller back.
 #include <memory>
 
-#include "platform/stream.h"
+#include "platform/stream_fd.h"
 
 namespace platform {
 
-class SocketStream final : public Stream {
+class SocketStream final : public FdStream {
  public:
   // `owned`: the door opened the connection and closes its descriptor when
   // done with it (without shutting the connection down).
@@ -22,19 +22,15 @@ class SocketStream final : public Stream {
   // socket.
   static std::unique_ptr<SocketStream> Inherit(int fd);
 
-  int PollFd() const override { return lost_ ? -1 : fd_; }
   size_t Read(std::span<uint8_t> into) override;
   size_t Write(std::span<const uint8_t> bytes) override;
-  bool WaitWritable(int timeoutMs) override;
   bool CarrierLost() override;
   void SetDtr(bool high) override;
   void Release() override {}
   void Reacquire() override {}
 
  private:
-  int fd_;
   bool owned_;
-  bool lost_ = false;
 };
 
 // True when `fd` is an open socket.
