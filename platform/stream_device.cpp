@@ -24,14 +24,14 @@ void MakeSerialRaw(termios& mode, int flow) {
 }  // namespace
 
 DeviceStream::DeviceStream(int fd, bool owned)
-    : FdStream(fd, fd), fd_(fd), owned_(owned), mode_(std::make_shared<TerminalMode>(fd)) {
+    : FdStream(fd, fd), owned_(owned), mode_(std::make_shared<TerminalMode>(fd)) {
   int lines = 0;
-  modemLines_ = ReadModemLines(fd_, lines);
+  modemLines_ = ReadModemLines(fd, lines);
 }
 
 DeviceStream::~DeviceStream() {
   mode_->Restore();
-  if (owned_) close(fd_);
+  if (owned_) close(io_.In);
 }
 
 std::unique_ptr<DeviceStream> DeviceStream::Open(const std::string& path) {
@@ -52,15 +52,15 @@ std::unique_ptr<DeviceStream> DeviceStream::Inherit(int fd) {
 bool DeviceStream::CarrierLost() {
   if (io_.Lost) return true;
   int lines = 0;
-  if (modemLines_ && ReadModemLines(fd_, lines)) return !(lines & TIOCM_CD);
-  if (HungUp(PollEvents(fd_, POLLIN, 0))) io_.Lost = true;
+  if (modemLines_ && ReadModemLines(io_.In, lines)) return !(lines & TIOCM_CD);
+  if (HungUp(PollEvents(io_.In, POLLIN, 0))) io_.Lost = true;
   return io_.Lost;
 }
 
 void DeviceStream::SetDtr(bool high) {
   if (!modemLines_) return;
   int dtr = TIOCM_DTR;
-  ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &dtr);
+  ioctl(io_.In, high ? TIOCMBIS : TIOCMBIC, &dtr);
 }
 
 void DeviceStream::Reacquire() {

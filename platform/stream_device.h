@@ -38,7 +38,6 @@ class DeviceStream final : public FdStream {
   std::function<void()> EndHook() const { return RestoreHook(mode_); }
 
  private:
-  int fd_;
   bool owned_;
   bool modemLines_;
   int flow_ = 0;
