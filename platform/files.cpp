@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/stream_fd.h"
+
 namespace platform {
 namespace {
 
@@ -319,12 +321,9 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 void LogLine(std::string_view text, std::span<const int> callerFds) {
-  struct stat err {};
-  if (fstat(STDERR_FILENO, &err) != 0) return;
-  for (int fd : callerFds) {
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == err.st_dev && st.st_ino == err.st_ino) return;
-  }
+  if (fcntl(STDERR_FILENO, F_GETFL) < 0) return;
+  for (int fd : callerFds)
+    if (SameFile(STDERR_FILENO, fd)) return;
   std::string line(text);
   line += '\n';
   WriteAll(STDERR_FILENO, line);

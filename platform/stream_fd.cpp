@@ -1,6 +1,7 @@
 #include "platform/stream_fd.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,11 @@ short PollEvents(int fd, short events, int timeoutMs) {
 bool HungUp(short revents) {
   if (revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
   return (revents & POLLRDHUP) && !(revents & POLLIN);
+}
+
+bool SameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool WaitFdWritable(int fd, int timeoutMs) {

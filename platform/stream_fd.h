@@ -18,6 +18,9 @@ short PollEvents(int fd, short events, int timeoutMs);
 // error, or the peer's end of input with nothing left to read.
 bool HungUp(short revents);
 
+// True when descriptors `a` and `b` are both open on one file.
+bool SameFile(int a, int b);
+
 // Waits up to `timeoutMs` for room to write on `fd`; a hang-up also ends
 // the wait (the next write then reports it).
 bool WaitFdWritable(int fd, int timeoutMs);
