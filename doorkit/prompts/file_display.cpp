@@ -192,4 +192,18 @@ void DoorSendFileRaw(Door& door, std::string_view name) {
 
 void DoorSetDisplayKeys(Door& door, int value) { door.Call.DisplayKeysEnabled = value; }
 
+void SetDisplayDefaults(DoorCall& call) {
+  call.Text(TextId::FileIntroText) = "\f";
+  call.Text(TextId::FileIntroAltText) = "\f";
+  call.Text(TextId::PauseKeyText) = "P";
+  call.Text(TextId::StopKeyText) = "S";
+  call.Text(TextId::MorePromptText) = "More Y/N? ";
+  call.Text(TextId::MoreYesText) = "Y";
+  call.Text(TextId::MoreNoText) = "N";
+  call.Text(TextId::MoreEraseText) = std::string(12, '\b');
+  call.Text(TextId::MissingFileText) = "\r\n\r\nData file not found.\r\n";
+  call.Number(NumberId::PauseSeconds) = 15;
+  call.Number(NumberId::MissingFilePauseTicks) = 72;
+}
+
 }  // namespace doorkit

@@ -31,5 +31,9 @@ void DoorShowText(Door& door, std::string_view text, std::string_view keys, std:
 // The file's lines to the caller alone, each with a line end.
 void DoorSendFileRaw(Door& door, std::string_view name);
 void DoorSetDisplayKeys(Door& door, int value);
+// Fills the settings the display engine reads with the usual ones: a form
+// feed before a file, P to pause for 15 seconds, S to stop, the "More Y/N? "
+// page prompt, and the missing-file notice with its 72-tick pause.
+void SetDisplayDefaults(DoorCall& call);
 
 }  // namespace doorkit

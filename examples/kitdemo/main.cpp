@@ -19,6 +19,7 @@ const std::string End = "\r\n";
 
 doorkit::DoorCall DemoCall(bool remote) {
   doorkit::DoorCall call;
+  doorkit::SetDisplayDefaults(call);
   auto text = [&](TextId id, std::string value) { call.Text(id) = std::move(value); };
   text(TextId::ChatStartText, "\f" + End + "The sysop is here to chat." + End);
   text(TextId::ChatHintText, "Press ESC to stop." + End);
@@ -27,20 +28,11 @@ doorkit::DoorCall DemoCall(bool remote) {
   text(TextId::WakeUpText, "Still there?");
   text(TextId::InactivityText, End + "Nothing typed for a while: back to the board." + End);
   text(TextId::ErrorPrefixText, "ERROR: ");
-  text(TextId::FileIntroText, "\f");
-  text(TextId::FileIntroAltText, "\f");
-  text(TextId::PauseKeyText, "P");
-  text(TextId::StopKeyText, "S");
   text(TextId::HangingUpText, " Hanging Up...");
   text(TextId::NoCarrierText, "No Carrier, Communication Lost.");
-  text(TextId::MissingFileText, End + End + "Data file not found." + End);
   text(TextId::ReturningText, "  Returning to BBS...");
   text(TextId::ExceededMarkText, "Exceeded  ");
   text(TextId::TimeLimitText, End + "Your time is up for today." + End);
-  text(TextId::MorePromptText, "More Y/N? ");
-  text(TextId::MoreYesText, "Y");
-  text(TextId::MoreNoText, "N");
-  text(TextId::MoreEraseText, std::string(12, '\b'));
   text(TextId::PausedText, " Paused   ");
   text(TextId::ShellCallerText, End + "The sysop is away for a moment..." + End);
   text(TextId::ShellLocalText, "Type exit to return to the demo." + End);
@@ -54,10 +46,8 @@ doorkit::DoorCall DemoCall(bool remote) {
   text(TextId::StatusLocalText, "Local");
   text(TextId::MinutesSuffixText, " min");
   call.Number(NumberId::HangUpTicks) = 55;
-  call.Number(NumberId::PauseSeconds) = 15;
   call.Number(NumberId::InactivitySeconds) = 300;
   call.Number(NumberId::NoCarrierPauseTicks) = 18;
-  call.Number(NumberId::MissingFilePauseTicks) = 72;
   call.Number(NumberId::ScreenRows) = 24;
   call.Number(NumberId::WatchCarrier) = 1;
   call.Number(NumberId::StatusColour) = 0x1F;

@@ -1,5 +1,5 @@
 #pragma once
-// A call opened over the fakes with the display texts of the wall door,
+// A call opened over the fakes with the kit's usual display settings,
 // for the tests of the kit's prompts, menus and displays.
 #include <string>
 
@@ -13,17 +13,7 @@ using doorkit::TextId;
 class PromptTest : public calltest::CallTest {
  protected:
   void SetUp() override {
-    call.Text(TextId::FileIntroText) = "\f";
-    call.Text(TextId::FileIntroAltText) = "\f";
-    call.Text(TextId::PauseKeyText) = "P";
-    call.Text(TextId::StopKeyText) = "S";
-    call.Text(TextId::MorePromptText) = "More Y/N? ";
-    call.Text(TextId::MoreYesText) = "Y";
-    call.Text(TextId::MoreNoText) = "N";
-    call.Text(TextId::MoreEraseText) = std::string(12, '\b');
-    call.Text(TextId::MissingFileText) = "\r\n\r\nData file not found.\r\n";
-    call.Number(NumberId::PauseSeconds) = 15;
-    call.Number(NumberId::MissingFilePauseTicks) = 72;
+    doorkit::SetDisplayDefaults(call);
     Open();
   }
   // Every key still waiting, read off.
