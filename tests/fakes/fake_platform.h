@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,16 @@ namespace fakes {
 struct ProgramEnded {
   int Status;
 };
+
+// Runs `step` and returns the exit status when it ended the program.
+inline std::optional<int> EndStatus(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ProgramEnded& end) {
+    return end.Status;
+  }
+  return std::nullopt;
+}
 
 class FakeSystem final : public platform::System {
  public:

@@ -9,6 +9,7 @@
 namespace {
 
 using calltest::CallTest;
+using fakes::EndStatus;
 using calltest::NumberId;
 using calltest::TextId;
 

@@ -39,15 +39,6 @@ class CallTest : public ::testing::Test {
     fake.caller->sent.clear();
     return sent;
   }
-  // Runs `step` and returns the exit status when it ended the program.
-  std::optional<int> EndStatus(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const fakes::ProgramEnded& end) {
-      return end.Status;
-    }
-    return std::nullopt;
-  }
   // The first elapsed tick at which `seen` holds, sampled on every tick
   // from now on; the state sampled at tick t is what the door did up to t - 1.
   void Probe(std::function<bool()> seen) {

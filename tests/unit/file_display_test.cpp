@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::string_literals;
+using fakes::EndStatus;
 
 constexpr std::string_view Missing = "Data file not found.";
 constexpr std::string_view More = "More Y/N? ";

@@ -11,6 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 using promptstest::PromptTest;
+using fakes::EndStatus;
 
 class InputLineTest : public PromptTest {
  protected:

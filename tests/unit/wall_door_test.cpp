@@ -3,7 +3,6 @@
 // the cleaning of posts.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "app/admission.h"
@@ -21,6 +20,7 @@
 namespace {
 
 using testing_files::ScratchDir;
+using fakes::EndStatus;
 
 class WallDoorTest : public ::testing::Test {
  protected:
@@ -38,15 +38,6 @@ class WallDoorTest : public ::testing::Test {
   }
   using CallSetup = scrawlx::CallSetup;
 
-  // The exit status when `step` ended the program.
-  std::optional<int> EndStatus(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const fakes::ProgramEnded& end) {
-      return end.Status;
-    }
-    return std::nullopt;
-  }
   uint8_t Attr(int col) const { return fake.AttrAt(25, col); }
 
   ScratchDir dir;

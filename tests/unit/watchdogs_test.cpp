@@ -10,6 +10,7 @@
 namespace {
 
 using calltest::CallTest;
+using fakes::EndStatus;
 using calltest::NumberId;
 using calltest::TextId;
 
