@@ -1,0 +1,66 @@
+#include "platform/video.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using platform::VideoCols;
+using platform::VideoRows;
+
+// Every cell a character and an attribute of its own place.
+platform::VideoMemory Numbered() {
+  platform::VideoMemory video;
+  for (int r = 0; r < VideoRows; ++r)
+    for (int c = 0; c < VideoCols; ++c) {
+      video.Bytes[(r * VideoCols + c) * 2] = static_cast<uint8_t>(r * 10 + c);
+      video.Bytes[(r * VideoCols + c) * 2 + 1] = static_cast<uint8_t>(r);
+    }
+  return video;
+}
+
+TEST(Video, ScrollMovesTheRectangleOnlyAndBlanksWhatItLeaves) {
+  struct Case {
+    bool up;
+    int lines, top, left, bottom, right;
+  } cases[] = {
+      {true, 1, 2, 3, 6, 8},    {false, 1, 2, 3, 6, 8},    {true, 2, 2, 3, 6, 8},
+      {false, 3, 2, 3, 6, 8},   {true, 0, 2, 3, 6, 8},     {false, 0, 2, 3, 6, 8},
+      {true, 9, 2, 3, 6, 8},    {false, -1, 2, 3, 6, 8},   {true, 1, 20, 70, 30, 90},
+      {false, 2, -5, -5, 3, 2}, {true, 1, 0, 0, 24, 79},   {false, 1, 4, 4, 4, 4},
+  };
+  const platform::VideoMemory before = Numbered();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << (k.up ? "up " : "down ") << k.lines << " of " << k.top << ","
+                                    << k.left << "-" << k.bottom << "," << k.right);
+    platform::VideoMemory video = before;
+    if (k.up)
+      platform::VideoScrollUp(video, k.lines, 0x1E, k.top, k.left, k.bottom, k.right);
+    else
+      platform::VideoScrollDown(video, k.lines, 0x1E, k.top, k.left, k.bottom, k.right);
+    int top = std::clamp(k.top, 0, VideoRows - 1), bottom = std::clamp(k.bottom, 0, VideoRows - 1);
+    int left = std::clamp(k.left, 0, VideoCols - 1), right = std::clamp(k.right, 0, VideoCols - 1);
+    int height = bottom - top + 1;
+    int lines = k.lines <= 0 || k.lines > height ? height : k.lines;
+    for (int r = 0; r < VideoRows; ++r)
+      for (int c = 0; c < VideoCols; ++c) {
+        int at = (r * VideoCols + c) * 2;
+        bool inside = r >= top && r <= bottom && c >= left && c <= right;
+        int from = k.up ? r + lines : r - lines;
+        if (!inside) {
+          ASSERT_EQ(video.Bytes[at], before.Bytes[at]) << r << "," << c;
+          ASSERT_EQ(video.Bytes[at + 1], before.Bytes[at + 1]) << r << "," << c;
+        } else if (from < top || from > bottom) {
+          ASSERT_EQ(video.Bytes[at], ' ') << r << "," << c;
+          ASSERT_EQ(video.Bytes[at + 1], 0x1E) << r << "," << c;
+        } else {
+          int src = (from * VideoCols + c) * 2;
+          ASSERT_EQ(video.Bytes[at], before.Bytes[src]) << r << "," << c;
+          ASSERT_EQ(video.Bytes[at + 1], before.Bytes[src + 1]) << r << "," << c;
+        }
+      }
+  }
+}
+
+}  // namespace
