@@ -28,6 +28,23 @@ void BlankRow(VideoMemory& video, int row, int left, int right, uint8_t attr) {
   }
 }
 
+// Moves the rows of `r` up (or down) by `lines` and blanks the rows that
+// are left behind.
+void Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
+  if (r.top > r.bottom || r.left > r.right) return;
+  int height = r.bottom - r.top + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  size_t width = static_cast<size_t>(r.right - r.left + 1) * 2;
+  int kept = height - lines;
+  // Rows are copied from the end they move towards, so none is overwritten before it is copied.
+  for (int i = 0; i < kept; ++i) {
+    int to = up ? r.top + i : r.bottom - i;
+    std::memmove(RowAt(video, to, r.left), RowAt(video, up ? to + lines : to - lines, r.left), width);
+  }
+  int blank = up ? r.top + kept : r.top;
+  for (int row = blank; row < blank + lines; ++row) BlankRow(video, row, r.left, r.right, attr);
+}
+
 }  // namespace
 
 void VideoReset(VideoMemory& video) {
@@ -38,26 +55,12 @@ void VideoReset(VideoMemory& video) {
 
 void VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
                    int right) {
-  Rect r = ClampRect(top, left, bottom, right);
-  if (r.top > r.bottom || r.left > r.right) return;
-  int height = r.bottom - r.top + 1;
-  if (lines <= 0 || lines > height) lines = height;
-  size_t width = static_cast<size_t>(r.right - r.left + 1) * 2;
-  for (int row = r.top; row + lines <= r.bottom; ++row)
-    std::memmove(RowAt(video, row, r.left), RowAt(video, row + lines, r.left), width);
-  for (int row = r.bottom - lines + 1; row <= r.bottom; ++row) BlankRow(video, row, r.left, r.right, attr);
+  Scroll(video, lines, attr, ClampRect(top, left, bottom, right), true);
 }
 
 void VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
                      int right) {
-  Rect r = ClampRect(top, left, bottom, right);
-  if (r.top > r.bottom || r.left > r.right) return;
-  int height = r.bottom - r.top + 1;
-  if (lines <= 0 || lines > height) lines = height;
-  size_t width = static_cast<size_t>(r.right - r.left + 1) * 2;
-  for (int row = r.bottom; row - lines >= r.top; --row)
-    std::memmove(RowAt(video, row, r.left), RowAt(video, row - lines, r.left), width);
-  for (int row = r.top; row < r.top + lines; ++row) BlankRow(video, row, r.left, r.right, attr);
+  Scroll(video, lines, attr, ClampRect(top, left, bottom, right), false);
 }
 
 void VideoSetCursor(VideoMemory& video, int row, int col) {
