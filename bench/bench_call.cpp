@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doorkit/zediraz2.h"
+#include "doors/test_call.h"
 #include "platform/linux_platform.h"
 
 namespace {
@@ -29,20 +30,8 @@ int64_t CpuMicros() {
   return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
-doorkit::DoorCall Settings() {
-  doorkit::DoorCall call;
-  call.Text(doorkit::TextId::PortText) = "1";
-  call.Text(doorkit::TextId::GraphicsText) = "1";
-  call.Text(doorkit::TextId::MinutesText) = "60";
-  call.Number(doorkit::NumberId::InactivitySeconds) = 360;
-  call.Number(doorkit::NumberId::ScreenRows) = 24;
-  call.Number(doorkit::NumberId::WatchCarrier) = 1;
-  call.Number(doorkit::NumberId::ClockRunning) = 1;
-  return call;
-}
-
-// The door: reports the CPU of one idle key wait on `report`, then echoes
-// keys until Enter.
+// The test door: reports the CPU of one idle key wait on `report`, then
+// echoes keys until Enter.
 [[noreturn]] void RunDoor(int socket, int report) {
   platform::LinuxPlatform os(false);
   doorkit::Door door(os.Get());
@@ -50,7 +39,7 @@ doorkit::DoorCall Settings() {
   switches.Socket = socket;
   if (!doorkit::DoorSelectStream(door, switches, {}, 1).empty()) os.System().EndProgram(1);
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
-  doorkit::DoorOpen(door, Settings(), portMode, flowControl, irqLine);
+  doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
   doorkit::DoorSend(door, "R");
   int64_t before = CpuMicros();
   auto start = Clock::now();
@@ -59,11 +48,7 @@ doorkit::DoorCall Settings() {
   int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
   std::string line = std::to_string(cpu) + " " + std::to_string(wall) + "\n";
   if (write(report, line.data(), line.size()) < 0) os.System().EndProgram(1);
-  for (;;) {
-    std::string key = doorkit::DoorGetKey(door);
-    if (key == "\r") break;
-    doorkit::DoorSend(door, key);
-  }
+  testdoor::EchoUntilEnter(door);
   doorkit::DoorClose(door);
 }
 

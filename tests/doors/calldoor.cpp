@@ -1,6 +1,6 @@
 // A door built from the kit alone: opens the call on the caller's stream
 // that the kit's switches name, echoes the caller's keys until Enter, and
-// closes. End-to-end tests and benchmarks drive it.
+// closes. End-to-end tests drive it.
 #include <cstdio>
 #include <string>
 
@@ -22,11 +22,7 @@ int main(int argc, char** argv) {
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
   doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
   doorkit::DoorSendLine(door, "calldoor ready");
-  for (;;) {
-    std::string key = doorkit::DoorGetKey(door);
-    if (key == "\r") break;
-    doorkit::DoorSend(door, key);
-  }
+  testdoor::EchoUntilEnter(door);
   doorkit::DoorSendLine(door, "");
   doorkit::DoorSendLine(door, "calldoor done");
   doorkit::DoorClose(door);

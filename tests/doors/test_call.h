@@ -1,7 +1,13 @@
 #pragma once
-// The settings of the kit's test door, shared by the unit tests of the
-// call control and the test door that end-to-end tests run.
+// The kit's test door: its settings, shared by the unit tests of the call
+// control, and its echo loop; end-to-end tests run it, the call benchmark
+// runs the same inside its own process.
+#include <string>
+
+#include "doorkit/call/door.h"
 #include "doorkit/call/door_call.h"
+#include "doorkit/call/key_input.h"
+#include "doorkit/output/output_path.h"
 
 namespace testdoor {
 
@@ -43,6 +49,15 @@ inline doorkit::DoorCall TestDoorCall() {
   call.Number(NumberId::StatusPortColumn) = 40;
   call.Number(NumberId::AvatarCodes) = 1;
   return call;
+}
+
+// Echoes the caller's keys until Enter.
+inline void EchoUntilEnter(doorkit::Door& door) {
+  for (;;) {
+    std::string key = doorkit::DoorGetKey(door);
+    if (key == "\r") return;
+    doorkit::DoorSend(door, key);
+  }
 }
 
 }  // namespace testdoor
