@@ -31,12 +31,7 @@ class StartupTest : public ::testing::Test {
   // Runs start-up on `tail`; the status it ended with, or -1 when it ran on.
   int Run(const std::string& tail) {
     app.emplace(fake.Os());
-    try {
-      scrawlx::RunStartup(*app, scrawlx::ParseCommandLine(tail));
-    } catch (const fakes::ProgramEnded& end) {
-      return end.Status;
-    }
-    return -1;
+    return fakes::EndStatus([&] { scrawlx::RunStartup(*app, scrawlx::ParseCommandLine(tail)); }).value_or(-1);
   }
 
   void ExpectScreen(const std::string& message, int cursorRow, uint8_t finalAttribute) {
