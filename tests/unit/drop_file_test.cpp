@@ -49,10 +49,8 @@ class DropFileTest : public ::testing::Test {
     dir.Write(name, content);
     app.emplace(fake.Os());
     app->Setup.DropFilePath = doorkit::UpperText(dir / name);
-    try {
-      scrawlx::ReadDropFile(*app);
-    } catch (const fakes::ProgramEnded& end) {
-      EXPECT_EQ(end.Status, 1);
+    if (std::optional<int> status = fakes::EndStatus([&] { scrawlx::ReadDropFile(*app); })) {
+      EXPECT_EQ(*status, 1);
       EXPECT_EQ(fake.Row(4).substr(0, 28), " This door supports DOOR.SYS");
       return std::nullopt;
     }
