@@ -1,6 +1,6 @@
 #pragma once
-// The door's main line, one step a function, so that later steps are added
-// as calls and tests can run any prefix of it over a fake platform.
+// Start-up, the first steps of the door's main line: one step a function,
+// so that tests can run any prefix of it over a fake platform.
 #include "app/app.h"
 #include "app/command_line.h"
 
