@@ -45,7 +45,7 @@ void SysopKey(Door& door, int scan) {
       break;
     case AltMinus:
       if (TimeKeysOn(door)) {
-        door.Watch.InactivityReference = TickSeconds(door);
+        ResetInactivity(door);
         ClockAdjust(door, SysopMinuteTicks);
       }
       break;
@@ -85,7 +85,7 @@ void WatchdogPoll(Door& door) {
 }
 
 void DoorWaitInput(Door& door) {
-  door.Watch.InactivityReference = TickSeconds(door);
+  ResetInactivity(door);
   bool warned = false;
   for (;;) {
     if (InputWaiting(door)) return;
