@@ -88,10 +88,12 @@ bool ReadConnect(std::string_view value, DoorSwitches& out) {
 
 bool Apply(const Switch& s, DoorSwitches& out) {
   switch (s.Kind) {
-    case Name::Socket:
-      if (!s.HasValue || Number(s.Value, 0, INT_MAX) < 0) return false;
-      out.Socket = Number(s.Value, 0, INT_MAX);
+    case Name::Socket: {
+      int fd = s.HasValue ? Number(s.Value, 0, INT_MAX) : -1;
+      if (fd < 0) return false;
+      out.Socket = fd;
       return true;
+    }
     case Name::Connect:
       return s.HasValue && ReadConnect(s.Value, out);
     case Name::Device:
