@@ -20,6 +20,10 @@ int Level(const Door& door) { return door.Call.EmulationLevel; }
 // The interpreter's share of a write, without drawing the console.
 void Interpret(Door& door, std::string_view text) { LocalWrite(door.Screen, door.Terminal, text); }
 
+std::string AvatarGoto(int row, int column) {
+  return {'\x16', '\x08', static_cast<char>(row), static_cast<char>(column)};
+}
+
 void SendRepeated(Door& door, std::string_view text, int count) {
   for (int i = 0; i < count; ++i) DoorSend(door, text);
 }
@@ -83,8 +87,7 @@ void DoorResetColour(Door& door) {
 
 void DoorGotoXY(Door& door, int row, int column) {
   if (Level(door) >= 2) {
-    std::string code{'\x16', '\x08', static_cast<char>(row), static_cast<char>(column)};
-    DoorSend(door, code);
+    DoorSend(door, AvatarGoto(row, column));
   } else if (Level(door) == 1) {
     DoorSend(door, "\x1B[" + NumText(static_cast<int16_t>(row)) + ";" +
                        NumText(static_cast<int16_t>(column)) + "H");
@@ -133,7 +136,7 @@ std::string CentreText(const Door& door, std::string_view text) {
   std::string out;
   // A text of 79 columns or more has no room to move: it starts at column 1.
   if (Level(door) >= 2) {
-    out = {'\x16', '\x08', static_cast<char>(door.Screen.CursorRow), static_cast<char>(h < 1 ? 1 : h)};
+    out = AvatarGoto(door.Screen.CursorRow, h < 1 ? 1 : h);
   } else if (Level(door) == 1) {
     if (h >= 1) out = "\x1B[" + NumText(static_cast<int16_t>(h - 1)) + "C";
   } else {
