@@ -12,6 +12,12 @@ void LineFeed(platform::VideoMemory& video, const LocalText& out) {
   }
 }
 
+void PutCell(platform::VideoMemory& video, const LocalText& out, int row, int col, char ch) {
+  uint8_t* cell = video.Bytes.data() + (row - 1) * 160 + (col - 1) * 2;
+  cell[0] = static_cast<uint8_t>(ch);
+  cell[1] = static_cast<uint8_t>(out.Attribute);
+}
+
 }  // namespace
 
 void LocalTextClear(platform::VideoMemory& video, const LocalText& out) {
@@ -37,15 +43,12 @@ void LocalTextForeground(LocalText& out, int foreground) {
 
 void LocalTextWrite(platform::VideoMemory& video, const LocalText& out, std::string_view text) {
   for (char ch : text) {
-    auto b = static_cast<uint8_t>(ch);
-    if (b == '\r') {
+    if (ch == '\r') {
       video.CursorCol = 1;
-    } else if (b == '\n') {
+    } else if (ch == '\n') {
       LineFeed(video, out);
     } else {
-      uint8_t* cell = video.Bytes.data() + (video.CursorRow - 1) * 160 + (video.CursorCol - 1) * 2;
-      cell[0] = b;
-      cell[1] = static_cast<uint8_t>(out.Attribute);
+      PutCell(video, out, video.CursorRow, video.CursorCol, ch);
       if (++video.CursorCol > platform::VideoCols) {
         video.CursorCol = 1;
         LineFeed(video, out);
@@ -63,11 +66,7 @@ void LocalTextPut(platform::VideoMemory& video, const LocalText& out, int row, i
   if (row < 1 || row > platform::VideoRows) return;
   for (char ch : text) {
     if (col > platform::VideoCols) return;
-    if (col >= 1) {
-      uint8_t* cell = video.Bytes.data() + (row - 1) * 160 + (col - 1) * 2;
-      cell[0] = static_cast<uint8_t>(ch);
-      cell[1] = static_cast<uint8_t>(out.Attribute);
-    }
+    if (col >= 1) PutCell(video, out, row, col, ch);
     ++col;
   }
 }
