@@ -81,9 +81,9 @@ TEST_F(KitDemoE2e, MenuIsCentredInItsBox) {
 
 TEST_F(KitDemoE2e, CursorKeysMoveTheMarkers) {
   session->Send("\x1B[A");  // Up from the first: the last
-  ASSERT_TRUE(session->WaitUntil([&] { return Glyph(14, 30) == ">"; }));
+  // ">" and "<" go out in sends of their own: the closing one may come later.
+  ASSERT_TRUE(session->WaitUntil([&] { return Glyph(14, 30) == ">" && Glyph(14, 50) == "<"; }));
   EXPECT_EQ(Glyph(7, 30), " ");
-  EXPECT_EQ(Glyph(14, 50), "<");
   session->Send("2");  // keypad Down: back to the first
   ASSERT_TRUE(session->WaitUntil([&] { return Glyph(7, 30) == ">"; }));
 }
