@@ -164,7 +164,7 @@ std::string ReadAnswer(Door& door, int count) {
   WaitTicks(door, 9);
   for (int i = 0; i < count; ++i) {
     if (!InputWithin(door, 9)) break;
-    if (door.Os.Serial.SerialCharsWaiting()) answer += static_cast<char>(door.Os.Serial.SerialReadChar());
+    answer += ReadRemoteChar(door);
   }
   return answer;
 }
