@@ -75,16 +75,20 @@ void Heading(Door& door, const std::string& title) {
   doorkit::DoorSendLine(door, "");
 }
 
-// The answer of a prompt, on a line of its own from column 1.
-void ShowResult(Door& door, const std::string& answer) {
+// Grey text from column 1 of a line of its own.
+void FreshLine(Door& door) {
   doorkit::DoorColour(door, 7, 0);
   if (door.Screen.CursorCol != 1) doorkit::DoorNewLines(door, 1);
+}
+
+// The answer of a prompt.
+void ShowResult(Door& door, const std::string& answer) {
+  FreshLine(door);
   doorkit::DoorSendLine(door, "Result: " + answer);
 }
 
 void WaitForKey(Door& door) {
-  doorkit::DoorColour(door, 7, 0);
-  if (door.Screen.CursorCol != 1) doorkit::DoorNewLines(door, 1);
+  FreshLine(door);
   doorkit::DoorSend(door, "Press any key for the menu...");
   doorkit::DoorGetKey(door);
 }
