@@ -50,15 +50,14 @@ void Pause(Door& door) {
 
 void HandleKey(Door& door, Display& d) {
   const std::string key = UpperText(DoorGetKey(door));
-  if (PausesAndStops(d.Mode) && key == door.Settings.Text(TextId::PauseKeyText)) {
-    Pause(door);
+  if (PausesAndStops(d.Mode)) {
+    if (key == door.Settings.Text(TextId::PauseKeyText)) {
+      Pause(door);
+    } else if (d.Mode == 6 && key == door.Settings.Text(TextId::StopKeyText)) {
+      d.Stopped = true;
+    }
     return;
   }
-  if (d.Mode == 6 && key == door.Settings.Text(TextId::StopKeyText)) {
-    d.Stopped = true;
-    return;
-  }
-  if (PausesAndStops(d.Mode)) return;
   if (!key.empty() && d.Keys.find(key) != std::string::npos) {
     d.Stopped = true;
     d.Keys = key;
