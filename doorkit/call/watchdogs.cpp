@@ -103,8 +103,8 @@ void DoorWaitInput(Door& door) {
       }
       if (idle > limit) InactivityExit(door);
     }
-    // Where the loop of old released its time slice, it now sleeps until a
-    // byte, a key, a signal or the next tick.
+    // Sleeps until a byte, a key, a signal or the next tick: an idle caller
+    // costs next to no CPU, and the watchdogs still run on every tick.
     WaitForEvent(door);
   }
 }
