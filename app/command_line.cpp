@@ -37,13 +37,4 @@ CommandLine ParseCommandLine(std::string_view tail) {
   return line;
 }
 
-std::string CommandTail(int argc, const char* const* argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
-
 }  // namespace scrawlx

@@ -20,7 +20,4 @@ struct CommandLine {
 // configuration path; neither switch counts inside a switch's value.
 CommandLine ParseCommandLine(std::string_view tail);
 
-// The command tail of a Linux program: its arguments joined by blanks.
-std::string CommandTail(int argc, const char* const* argv);
-
 }  // namespace scrawlx

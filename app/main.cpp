@@ -5,12 +5,13 @@
 #include "app/main_line.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
+#include "doorkit/call/caller_stream.h"
 #include "doorkit/call/door.h"
 #include "doorkit/call/open_close.h"
 #include "platform/linux_platform.h"
 
 int main(int argc, char** argv) {
-  scrawlx::CommandLine line = scrawlx::ParseCommandLine(scrawlx::CommandTail(argc, argv));
+  scrawlx::CommandLine line = scrawlx::ParseCommandLine(doorkit::CommandTail(argc, argv));
   platform::LinuxPlatform os(platform::ConsoleWanted(line.LocalMode, line.Switches.Console, line.Switches.Stdio));
   scrawlx::App app(os.Get());
   scrawlx::RunStartup(app, line);

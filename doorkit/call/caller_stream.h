@@ -33,6 +33,9 @@ struct DropFileStream {
 // Reads the switches from the text after the configuration path.
 DoorSwitches ParseDoorSwitches(std::string_view text);
 
+// The command tail of a Linux program: its arguments joined by blanks.
+std::string CommandTail(int argc, const char* const* argv);
+
 // Where the values of the switches lie in `text` (what follows the "=" of
 // each): a host, a device or a descriptor, never a local-mode switch.
 struct TextSpan {

@@ -125,6 +125,15 @@ DoorSwitches ParseDoorSwitches(std::string_view text) {
   return out;
 }
 
+std::string CommandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
 std::vector<TextSpan> SwitchValueSpans(std::string_view text) {
   std::vector<TextSpan> spans;
   for (const Token& token : Tokens(text)) {

@@ -150,14 +150,12 @@ void NamesAndPaths(Door& door) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tail;
   bool local = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "/L" || arg == "-L" || arg == "/l" || arg == "-l") local = true;
-    tail += arg + " ";
   }
-  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(tail);
+  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(doorkit::CommandTail(argc, argv));
   platform::LinuxPlatform os(platform::ConsoleWanted(local, switches.Console, switches.Stdio));
   if (!switches.Invalid.empty()) StartFailed(os, switches.Invalid + " Not Valid!");
   if (!local && !switches.AnyStream())

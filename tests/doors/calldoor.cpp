@@ -9,9 +9,7 @@
 #include "platform/linux_platform.h"
 
 int main(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) tail += std::string(i > 1 ? " " : "") + argv[i];
-  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(tail);
+  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(doorkit::CommandTail(argc, argv));
   platform::LinuxPlatform os(platform::ConsoleWanted(false, switches.Console, switches.Stdio));
   doorkit::Door door(os.Get());
   std::string error = doorkit::DoorSelectStream(door, switches, doorkit::DropFileStream{}, 0);

@@ -51,7 +51,7 @@ TEST(CommandLine, SwitchesKeepTheirLetterCase) {
   EXPECT_EQ(line.Switches.Device, "/dev/ttyUSB0");
   EXPECT_TRUE(line.Switches.Telnet);
   const char* argv[] = {"scrawlx", "wall.cfg", "/L"};
-  EXPECT_EQ(scrawlx::CommandTail(3, argv), "wall.cfg /L");
+  EXPECT_EQ(doorkit::CommandTail(3, argv), "wall.cfg /L");
 }
 
 TEST(DoorSwitches, EachSwitchAndItsValue) {
