@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
@@ -15,6 +16,13 @@ namespace calltest {
 
 using doorkit::NumberId;
 using doorkit::TextId;
+
+// How often `part` stands in `text`, overlaps counted.
+inline size_t Count(std::string_view text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class CallTest : public ::testing::Test {
  protected:

@@ -11,16 +11,11 @@
 namespace {
 
 using namespace std::string_literals;
+using calltest::Count;
 using fakes::EndStatus;
 
 constexpr std::string_view Missing = "Data file not found.";
 constexpr std::string_view More = "More Y/N? ";
-
-size_t Count(const std::string& text, std::string_view what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 std::string Numbered(int lines) {
   std::string text;

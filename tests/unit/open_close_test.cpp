@@ -9,9 +9,9 @@
 namespace {
 
 using calltest::CallTest;
-using fakes::EndStatus;
 using calltest::NumberId;
 using calltest::TextId;
+using fakes::EndStatus;
 
 class OpenCloseTest : public CallTest {};
 

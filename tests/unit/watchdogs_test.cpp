@@ -10,19 +10,15 @@
 namespace {
 
 using calltest::CallTest;
-using fakes::EndStatus;
+using calltest::Count;
 using calltest::NumberId;
 using calltest::TextId;
+using fakes::EndStatus;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 class WatchdogTest : public CallTest {
  protected:
