@@ -292,8 +292,6 @@ std::string LinuxSystem::ProgramPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
-bool StopSignalled() { return stopSignal != 0; }
-void ResetStopSignal() { stopSignal = 0; }
 unsigned ResizeSignals() { return static_cast<unsigned>(resizeSignals); }
 
 }  // namespace platform

@@ -43,9 +43,6 @@ class LinuxSystem final : public System {
 int32_t TickAtNs(int64_t ns);
 int MsToNextTickAtNs(int64_t ns);
 
-// The stop flag that SIGHUP and SIGTERM set; tests may clear it.
-bool StopSignalled();
-void ResetStopSignal();
 // How many times the terminal was resized (SIGWINCH) since start.
 unsigned ResizeSignals();
 
