@@ -7,9 +7,6 @@
 
 namespace promptstest {
 
-using doorkit::NumberId;
-using doorkit::TextId;
-
 class PromptTest : public calltest::CallTest {
  protected:
   void SetUp() override {
