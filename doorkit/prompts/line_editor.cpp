@@ -6,14 +6,13 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/prompts/text_utils.h"
 
 namespace doorkit {
 namespace {
 
 constexpr char Enter = '\r';
 constexpr char Escape = '\x1B';
-
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The state of one block edit; entry n of the list is Lines[n - 1].
 struct Block {
@@ -64,8 +63,7 @@ std::string NextBlockKey(Door& door) {
 
 void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int foreground,
                    int background, int maximum) {
-  const int savedForeground = door.Screen.Attribute % 16;
-  const int savedBackground = door.Screen.Attribute / 16;
+  const SavedColour saved = SaveColour(door);
   DoorSend(door, prompt);
   result.clear();
   const bool upper = maximum < 0;
@@ -79,10 +77,10 @@ void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int
     DoorWaitInput(door);
     std::string key = DoorGetKey(door);
     if (key.empty()) continue;
-    char c = upper ? UpperCase(key[0]) : key[0];
+    char c = upper ? UpperChar(key[0]) : key[0];
     if (c == '\0') continue;
     if (c == Enter) {
-      DoorColour(door, savedForeground, savedBackground);
+      RestoreColour(door, saved);
       DoorNewLines(door, 1);
       return;
     }
