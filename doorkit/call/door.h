@@ -26,7 +26,6 @@ struct CallState {
   int DesqviewScreen = 0;
   std::string BellText = "\x07";
   int DisplayKeysEnabled = 1;
-  bool Opened = false;
   bool Closing = false;
   bool TimersRunning = false;  // a timer's job is running: no nested run
 };

@@ -106,7 +106,6 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   } else {
     OpenNothing(door);
   }
-  state.Opened = true;
 
   ClockStart(door);
   StatusUpdate(door, 1);
