@@ -34,7 +34,7 @@ if(STEP STREQUAL "build")
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${RELEASE_DIR}
       -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-  run(${CMAKE_COMMAND} --build ${RELEASE_DIR} -j 8)
+  run(${CMAKE_COMMAND} --build ${RELEASE_DIR} -j 4)
   # Nothing but libtelnet was looked for.
   file(STRINGS ${RELEASE_DIR}/CMakeCache.txt looked
     REGEX "^(GTest|GMock|benchmark)_DIR|^(VTERM|pkgcfg_lib_VTERM)")
