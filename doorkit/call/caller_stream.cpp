@@ -80,6 +80,7 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
                              int port) {
   // A stream switch wins over the drop file, telnet included; --device is
   // one too, so it opens its device even when the drop file says port 0.
+  door.Call.Encoding = switches.Encoding;
   Opened opened;
   bool telnet = switches.Telnet;
   if (switches.Socket >= 0 || switches.Stdio || switches.Connect) {

@@ -18,6 +18,7 @@ struct DoorSwitches {
   bool Telnet = false;       // --telnet
   std::string Device;        // --device=PATH
   bool Console = false;      // --console
+  CallerEncoding Encoding = CallerEncoding::Auto;  // --encoding=auto|utf8|cp437
   std::string Invalid;       // the first switch whose value could not be read
   bool AnyStream() const { return Socket >= 0 || Stdio || Connect || !Device.empty(); }
 };

@@ -13,6 +13,10 @@
 
 namespace doorkit {
 
+// The character set of the caller's terminal: asked at the start of the
+// call (Auto), or given by --encoding.
+enum class CallerEncoding { Auto, Cp437, Utf8 };
+
 // What DoorOpen derives from the settings.
 struct CallState {
   int ScreenRows = 24;
@@ -21,6 +25,7 @@ struct CallState {
   int KitPortMode = -1;  // -1 no port, 0 direct, 1 FOSSIL
   int SavedPort = 0, SavedFlowControl = 0, SavedFossil = 0, SavedIrq = 0;
   int EmulationLevel = 0;
+  CallerEncoding Encoding = CallerEncoding::Auto;  // the choice; DoorOpen settles Auto
   int InactivityLimit = 0;  // seconds
   int MultitaskerKind = 0;
   int DesqviewScreen = 0;

@@ -25,7 +25,7 @@ std::vector<Token> Tokens(std::string_view text) {
   return tokens;
 }
 
-enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console };
+enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -52,7 +52,8 @@ Switch Classify(std::string_view token) {
   std::string_view name = token.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
   static constexpr std::pair<std::string_view, Name> Names[] = {
       {"socket", Name::Socket}, {"stdio", Name::Stdio},   {"connect", Name::Connect},
-      {"telnet", Name::Telnet}, {"device", Name::Device}, {"console", Name::Console}};
+      {"telnet", Name::Telnet}, {"device", Name::Device}, {"console", Name::Console},
+      {"encoding", Name::Encoding}};
   for (auto [text, kind] : Names)
     if (SameIgnoringCase(name, text)) s.Kind = kind;
   if (s.Kind != Name::None && eq != std::string_view::npos) {
@@ -86,6 +87,19 @@ bool ReadConnect(std::string_view value, DoorSwitches& out) {
   return true;
 }
 
+bool ReadEncoding(std::string_view value, DoorSwitches& out) {
+  static constexpr std::pair<std::string_view, CallerEncoding> Names[] = {
+      {"auto", CallerEncoding::Auto}, {"utf8", CallerEncoding::Utf8},
+      {"utf-8", CallerEncoding::Utf8}, {"cp437", CallerEncoding::Cp437}};
+  for (auto [text, encoding] : Names) {
+    if (SameIgnoringCase(value, text)) {
+      out.Encoding = encoding;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Apply(const Switch& s, DoorSwitches& out) {
   switch (s.Kind) {
     case Name::Socket: {
@@ -109,6 +123,8 @@ bool Apply(const Switch& s, DoorSwitches& out) {
     case Name::Console:
       out.Console = true;
       return !s.HasValue;
+    case Name::Encoding:
+      return s.HasValue && ReadEncoding(s.Value, out);
     case Name::None:
       break;
   }

@@ -64,7 +64,14 @@ TEST(DoorSwitches, EachSwitchAndItsValue) {
   EXPECT_TRUE(s.Telnet);
   EXPECT_EQ(s.Device, "/dev/ttyS1");
   EXPECT_TRUE(s.Console);
+  EXPECT_EQ(s.Encoding, doorkit::CallerEncoding::Auto);
   EXPECT_TRUE(s.Invalid.empty());
+  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=UTF8").Encoding, doorkit::CallerEncoding::Utf8);
+  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=utf-8").Encoding, doorkit::CallerEncoding::Utf8);
+  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=utf8 --encoding=cp437").Encoding,
+            doorkit::CallerEncoding::Cp437);
+  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=cp437 --encoding=auto").Encoding,
+            doorkit::CallerEncoding::Auto);
 
   auto v6 = doorkit::ParseDoorSwitches("/L --connect=[::1]:23 other");
   EXPECT_EQ(v6.ConnectHost, "::1");
@@ -74,7 +81,8 @@ TEST(DoorSwitches, EachSwitchAndItsValue) {
 
 TEST(DoorSwitches, ValuesThatCannotBeReadAreReported) {
   const char* bad[] = {"--socket=", "--socket=x3", "--socket=-1", "--connect=host", "--connect=:23",
-                       "--connect=h:0", "--connect=h:70000", "--device=", "--stdio=yes", "--socket"};
+                       "--connect=h:0", "--connect=h:70000", "--device=", "--stdio=yes", "--socket",
+                       "--encoding", "--encoding=", "--encoding=latin1"};
   for (const char* text : bad) {
     auto s = doorkit::ParseDoorSwitches(std::string("--telnet ") + text + " --socket=x");
     EXPECT_EQ(s.Invalid, text) << text;  // the first one
