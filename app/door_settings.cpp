@@ -32,7 +32,7 @@ void FillTexts(doorkit::DoorCall& call, const CallSetup& setup) {
   text(TextId::ChatEndText, End + End + "\x1B[30m\xFE\xFE \x1B[0;31mlater \x1B[1;37m...." + End);
   text(TextId::WakeUpText, "Wake Up!");
   text(TextId::InactivityText,
-       "\x1B[2J\x1B[15;19H\x1B[0;5;31m** \x1B[0mInactivity Timeout - Returning to BBS \x1B[5;31m**");
+       "\x1B[2J\x1B[H\x1B[15;19H\x1B[0;5;31m** \x1B[0mInactivity Timeout - Returning to BBS \x1B[5;31m**");
   text(TextId::ErrorPrefixText, "ERROR: ");
   text(TextId::FileIntroText, "\x0C");
   text(TextId::FileIntroAltText, "\x0C");

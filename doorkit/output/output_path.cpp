@@ -74,7 +74,7 @@ void DoorRubout(Door& door, int count) { SendRepeated(door, RuboutText, count); 
 
 void DoorClearScreen(Door& door) {
   if (Level(door) == 1) {
-    DoorSend(door, "\x1B[0m\x1B[2J");
+    DoorSend(door, ClearText);
   } else {
     DoorSend(door, FormFeedText);
   }

@@ -15,6 +15,9 @@ inline constexpr std::string_view RuboutText = "\b \b";
 inline constexpr std::string_view FormFeedText = "\f";
 inline constexpr std::string_view ResetText = "\x1B[0m";
 inline constexpr std::string_view BoldText = "\x1B[1m";
+// The clear at ANSI level homes the cursor itself: terminals of today
+// clear without moving it, where ANSI.SYS and BBS terminals home.
+inline constexpr std::string_view ClearText = "\x1B[0m\x1B[2J\x1B[H";
 
 void DoorSend(Door& door, std::string_view text);
 void DoorSendLine(Door& door, std::string_view text);

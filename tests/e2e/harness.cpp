@@ -136,10 +136,14 @@ Screen::~Screen() { vterm_free(vt_); }
 
 void Screen::FeedUtf8(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
-  // Answers the emulator would send back are not wanted here.
-  char sink[256];
-  while (vterm_output_read(vt_, sink, sizeof sink) > 0) {
-  }
+  char reply[256];
+  for (size_t n; (n = vterm_output_read(vt_, reply, sizeof reply)) > 0;) replies_.append(reply, n);
+}
+
+std::string Screen::TakeReplies() {
+  std::string taken;
+  taken.swap(replies_);
+  return taken;
 }
 
 Cell Screen::At(int row, int col) const {
@@ -240,7 +244,9 @@ Launch Session::Door(const DoorDir& dir, std::vector<std::string> args, Link via
   return InDir(dir, SCRAWLX_BINARY, std::move(args), via);
 }
 
-Session::Session(const Launch& l) {
+Session::Session(const Launch& l) : terminal_(l.Caller), mute_(l.Mute) {
+  screen_.FeedUtf8(l.ScreenBefore);
+  screen_.TakeReplies();
   int callerEnd = -1, doorEnd = -1;
   if (l.Via == Link::Pty) {
     winsize size{25, 80, 0, 0};
@@ -341,7 +347,12 @@ bool Session::Pump(int ms) {
     if (n > 0) {
       std::string_view got(buf, static_cast<size_t>(n));
       received_.append(got);
-      screen_.FeedCp437(got);
+      if (terminal_ == Terminal::Utf8)
+        screen_.FeedUtf8(got);
+      else
+        screen_.FeedCp437(got);
+      std::string replies = screen_.TakeReplies();
+      if (!mute_ && !replies.empty()) Send(replies);
       continue;
     }
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) peerClosed_ = true;

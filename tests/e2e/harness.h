@@ -37,7 +37,8 @@ struct Cell {
   bool Blink = false;
 };
 
-// An 80 x 25 screen (by default) in libvterm, UTF-8 mode.
+// An 80 x 25 screen (by default) in libvterm, UTF-8 mode. What the
+// emulator answers (cursor position reports) waits in TakeReplies.
 class Screen {
  public:
   explicit Screen(int rows = 25, int cols = 80);
@@ -53,6 +54,8 @@ class Screen {
   Cell At(int row, int col) const;
   // 1-based cursor row and column.
   std::pair<int, int> Cursor() const;
+  // The emulator's answers since the last call, to send back to the program.
+  std::string TakeReplies();
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
 
@@ -60,6 +63,7 @@ class Screen {
   int rows_, cols_;
   VTerm* vt_;
   VTermScreen* screen_;
+  std::string replies_;
 };
 
 // A row's text with the blanks at both ends removed.
@@ -105,6 +109,12 @@ enum class Link {
            // CallerFd, the program's standard input/output are /dev/null
 };
 
+// The caller's terminal: a BBS terminal that shows CP437 one cell a byte
+// (the caller's bytes go through the CP437 table), or a terminal of today
+// that takes UTF-8 as it comes; either answers cursor position requests
+// unless Mute.
+enum class Terminal { Cp437, Utf8 };
+
 struct Launch {
   std::string Program;  // path of the program; SCRAWLX_BINARY in the door's tests
   std::vector<std::string> Args;
@@ -114,6 +124,9 @@ struct Launch {
   int SocketFd = 3;
   int CallerFd = -1;  // Line: the caller's end, which the session takes over
   std::optional<termios> PtyMode;  // Pty: the terminal's mode at the start
+  Terminal Caller = Terminal::Cp437;
+  bool Mute = false;  // the terminal never answers
+  std::string ScreenBefore;  // fed to the caller's screen (UTF-8) before the program starts
 };
 
 // `program` with `args`, run in `dir` with its standard error in the file
@@ -188,6 +201,8 @@ class Session {
   std::optional<int> status_;
   std::optional<termios> ptyModeAtStart_;
   std::string received_;
+  Terminal terminal_ = Terminal::Cp437;
+  bool mute_ = false;
   Screen screen_;
 };
 

@@ -35,7 +35,7 @@ TEST(DoorCall, TextsInTableOrder) {
       "",
       E + E + Esc + "[30m\xFE\xFE " + Esc + "[0;31mlater " + Esc + "[1;37m...." + E,
       "Wake Up!",
-      Esc + "[2J" + Esc + "[15;19H" + Esc + "[0;5;31m** " + Esc + "[0mInactivity Timeout - Returning to BBS " + Esc +
+      Esc + "[2J" + Esc + "[H" + Esc + "[15;19H" + Esc + "[0;5;31m** " + Esc + "[0mInactivity Timeout - Returning to BBS " + Esc +
           "[5;31m**",
       "ERROR: ",
       "\f",

@@ -41,7 +41,7 @@ TEST_F(OpenCloseTest, OpeningClearsBothScreens) {
   Open();
   EXPECT_EQ(fake.Row(1)[0], ' ');
   doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
-  EXPECT_EQ(TakeSent(), "\x1B[0m\x1B[2J");
+  EXPECT_EQ(TakeSent(), "\x1B[0m\x1B[2J\x1B[H");
 }
 
 TEST_F(OpenCloseTest, AStreamMakesTheCallRemoteWhateverThePort) {

@@ -81,7 +81,7 @@ TEST_F(OutputPathTest, ASecondColourOfTheSameKindSendsNothing) {
 
 TEST_F(OutputPathTest, ClearScreenByLevel) {
   Open();
-  const std::pair<int, std::string> cases[] = {{0, "\f"}, {1, "\x1B[0m\x1B[2J"}, {2, "\f"}};
+  const std::pair<int, std::string> cases[] = {{0, "\f"}, {1, "\x1B[0m\x1B[2J\x1B[H"}, {2, "\f"}};
   for (const auto& [level, expected] : cases) {
     door.Call.EmulationLevel = level;
     doorkit::DoorClearScreen(door);
