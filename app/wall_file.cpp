@@ -1,26 +1,54 @@
 #include "app/wall_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "app/fexist.h"
-#include "doorkit/prompts/text_utils.h"
-#include "platform/files.h"
+#include "app/post_text.h"
 
 namespace scrawlx {
 namespace {
 
-WallLines ReadWallAt(std::string_view path) {
-  WallLines wall;
-  std::vector<std::string> lines = platform::ReadTextLines(path, WallLineCount);
-  for (size_t i = 0; i < lines.size(); ++i) wall[i] = std::move(lines[i]);
-  return wall;
+std::string FaultText(const std::string& path, std::string_view what, int error) {
+  return path + ": " + std::string(what) + ": " + std::strerror(error);
 }
 
-// Writes `wall` over the wall file; the directory lock is held.
-bool Replace(const std::string& path, const WallLines& wall) {
+// The wall file as it is named on disk (in any letter case), followed
+// through symbolic links to the file they stand for.
+std::string WallTarget() {
+  std::optional<std::string> name = platform::FindFileMatch(WallFileName);
+  if (!name) name = platform::ResolvePath(WallFileName);  // a directory, say
+  std::string target = platform::FollowLinks(name.value_or(std::string(WallFileName)));
+  return target.empty() ? name.value_or(std::string(WallFileName)) : target;
+}
+
+// The lines as far as they could be read, and the errno value that
+// stopped the reading (0 when none did; a missing file is no error).
+std::pair<WallLines, int> ReadWallAt(const std::string& path) {
+  WallLines lines;
+  platform::TextFile file(path);
+  const platform::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
+  for (std::string& line : lines)
+    if (!file.ReadLine(line, rules)) break;
+  return {std::move(lines), file.Error() == ENOENT ? 0 : file.Error()};
+}
+
+// Writes `wall` over the wall file; the directory lock is held. 0 when
+// done, else the errno value of what failed.
+int Replace(const std::string& path, const WallLines& wall) {
   platform::RemoveStaleTemps(path);
   return platform::ReplaceTextFile(path, std::span<const std::string>(wall));
+}
+
+std::string LockFault(const std::string& path, int error, int waitMs) {
+  const std::string what = "post not stored";
+  if (error == ETIMEDOUT)
+    return path + ": " + what + ": its directory stayed locked for " + std::to_string(waitMs / 1000) + " s";
+  if (error == EINTR) return path + ": " + what + ": the door was stopped while waiting for the lock";
+  return FaultText(path, what + ": cannot lock its directory", error);
 }
 
 }  // namespace
@@ -35,29 +63,41 @@ WallLines PlaceholderWall() {
 
 void EnsureWallFile() {
   if (FileExists(WallFileName) == 1) return;
-  platform::DirectoryLock lock(".");
+  // A directory or some other file of that name is no missing wall; a link
+  // that leads nowhere yet is made good at its target.
+  if (platform::ResolvePath(WallFileName)) return;
+  std::string target = WallTarget();
+  platform::DirectoryLock lock(platform::DirectoryOf(target));
   // Another node may have made it while this one waited for the lock.
-  if (!lock.Held() || FileExists(WallFileName) == 1) return;
-  Replace(std::string(WallFileName), PlaceholderWall());
+  if (!lock.Held() || platform::NameTaken(target)) return;
+  Replace(target, PlaceholderWall());
 }
 
-// Reading finds the name in any letter case by itself.
-WallLines ReadWall() { return ReadWallAt(WallFileName); }
+WallRead ReadWall() {
+  const std::string target = WallTarget();
+  auto [lines, error] = ReadWallAt(target);
+  return {std::move(lines), error ? FaultText(target, "cannot be read", error) : std::string()};
+}
 
-bool StoreWallLine(std::string_view line) {
-  platform::DirectoryLock lock(".");
-  if (!lock.Held()) return false;
-  // The new wall replaces the file as it is named on disk.
-  std::optional<std::string> found = platform::FindFileMatch(WallFileName);
-  WallLines old = found ? ReadWallAt(*found) : PlaceholderWall();
+WallStore StoreWallLine(std::string_view line, int lockWaitMs) {
+  const std::string target = WallTarget();
+  platform::DirectoryLock lock(platform::DirectoryOf(target), lockWaitMs);
+  if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs)};
+  WallLines old = PlaceholderWall();  // a wall removed meanwhile starts again
+  if (platform::NameTaken(target)) {
+    auto [lines, error] = ReadWallAt(target);
+    if (error) return {false, FaultText(target, "post not stored: cannot be read", error)};
+    old = std::move(lines);
+  }
   WallLines wall;
   for (int i = 1; i < WallLineCount; ++i) wall[i - 1] = std::move(old[i]);
   wall[WallLineCount - 1] = std::string(line);
-  return Replace(found.value_or(std::string(WallFileName)), wall);
+  if (int error = Replace(target, wall); error != 0) return {false, FaultText(target, "post not stored", error)};
+  return {true, {}};
 }
 
 std::string WallPost(std::string_view text, std::string_view userName) {
-  return std::string(text) + " - (" + doorkit::LowerText(userName) + ")";
+  return std::string(text) + " - (" + CleanPost(userName) + ")";
 }
 
 }  // namespace scrawlx

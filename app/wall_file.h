@@ -2,30 +2,54 @@
 // The wall: SCRAWLX.DAT in the working directory, exactly 17 lines, the
 // oldest first. Nodes share it, so every change is made under a lock on
 // the directory and lands as a whole (a new file renamed over the old).
+// A wall shared through a symbolic link is read and replaced through it.
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace scrawlx {
 
 inline constexpr std::string_view WallFileName = "SCRAWLX.DAT";
 inline constexpr int WallLineCount = 17;
+// Columns a wall line can show; a longer one is cut where it is shown.
+inline constexpr size_t WallLineColumns = 79;
+// Bytes of a wall line that reading keeps (the rest is read past, never
+// held): room for what a line can show even when each character takes
+// four bytes, as in UTF-8.
+inline constexpr size_t WallLineReadBytes = 4 * WallLineColumns;
 using WallLines = std::array<std::string, WallLineCount>;
 
 // 15 vacancies, the credit line and the support line.
 WallLines PlaceholderWall();
 
-// Creates the wall with the placeholder lines when it is missing.
+// Creates the wall with the placeholder lines when nothing has its name.
 void EnsureWallFile();
 
-// The wall's 17 lines; lines the file lacks read as empty.
-WallLines ReadWall();
+// The wall as far as it could be read: lines the file lacks read as empty,
+// a CR alone ends a line as CR LF and LF do, and each line is cut to
+// WallLineReadBytes. `Fault` says why an existing wall could not be read whole
+// ("SCRAWLX.DAT: cannot be read: ..."); empty when it was, or is missing.
+struct WallRead {
+  WallLines Lines;
+  std::string Fault;
+};
+WallRead ReadWall();
 
-// Drops the oldest line and adds `line` at the end. False when the wall
-// could not be rewritten; it is then left as it was.
-bool StoreWallLine(std::string_view line);
+// Drops the oldest line and adds `line` at the end. A wall that cannot be
+// read whole is never stored over: the store fails instead, and so it does
+// when the lock is not had within `lockWaitMs` or the new wall cannot be
+// written. On a failure the old wall is left as it was, and `Fault` says
+// why ("SCRAWLX.DAT: post not stored: ...").
+struct WallStore {
+  bool Stored = false;
+  std::string Fault;
+};
+WallStore StoreWallLine(std::string_view line, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
 
-// A posted line: the caller's text and, in brackets, the name in lower case.
+// A posted line: the caller's text and, in brackets, the name cleaned as a
+// post is (no control bytes, lower case, no blanks around it).
 std::string WallPost(std::string_view text, std::string_view userName);
 
 }  // namespace scrawlx

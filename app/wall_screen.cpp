@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "app/fault_report.h"
 #include "app/post_text.h"
 #include "app/status_bar.h"
 #include "app/wall_file.h"
@@ -81,24 +82,51 @@ int PickBanner(App& app) {
   return v == 0 ? BannerVariants : v;
 }
 
-void ShowWallLines(doorkit::Door& door) {
-  WallLines wall = ReadWall();
+// Told on row 23 when a post could not be stored, or the wall not read.
+constexpr std::string_view NotStoredNotice = "your line was not stored - the wall could not be written";
+constexpr std::string_view UnreadNotice = "the wall could not be read - posts are not stored for now";
+
+// The words of `line` one blank apart, as ColourWallLine shows them, cut
+// to what a row can show.
+std::string CutToRow(std::string_view line) {
+  std::string shown;
+  for (size_t at = 0; at < line.size() && shown.size() < WallLineColumns;) {
+    size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) shown += (shown.empty() ? "" : " ") + std::string(line.substr(at, end - at));
+    at = end + 1;
+  }
+  if (shown.size() > WallLineColumns) shown.resize(WallLineColumns);
+  return shown;
+}
+
+void ShowWallLines(doorkit::Door& door, const WallLines& wall) {
   for (int i = 1; i <= WallLineCount; ++i) {
     // A wall written by hand or by an older door may hold control bytes.
     std::string line = WithoutControlBytes(wall[static_cast<size_t>(i - 1)]);
-    // A line too long to centre starts at column 1.
+    // A line too long to centre starts at column 1, and shows no more than
+    // a row can: it must not wrap over the rows below.
     int column = std::max(1, CentreColumn(static_cast<int>(line.size())));
+    if (line.size() > WallLineColumns) line = CutToRow(line);
     doorkit::DoorGotoXY(door, i + 3, column);
     doorkit::DoorSend(door, ColourWallLine(line));
   }
 }
 
-void ShowWall(App& app, doorkit::Door& door) {
+void ShowNotice(doorkit::Door& door, std::string_view notice) {
+  if (notice.empty()) return;
+  doorkit::DoorGotoXY(door, 23, CentreColumn(static_cast<int>(notice.size())));
+  doorkit::DoorSend(door, "\x1B[0;1;31m" + std::string(notice) + "\x1B[0m");
+}
+
+// The rules place themselves, and the lower one leaves the cursor on row
+// 22 for the question, wherever the notice left it.
+void ShowWall(App& app, doorkit::Door& door, const WallLines& wall, std::string_view notice) {
   doorkit::DoorClearScreen(door);
   int variant = PickBanner(app);
   doorkit::DoorSendLine(door, "");
   doorkit::DoorSendLine(door, Banner(variant));
-  ShowWallLines(door);
+  ShowWallLines(door, wall);
+  ShowNotice(door, notice);
   doorkit::DoorSendLine(door, UpperRule);
   doorkit::DoorSendLine(door, LowerRule());
   doorkit::DoorSend(door, Question);
@@ -173,13 +201,24 @@ int YahNahBar(doorkit::Door& door, int row, int column) {
 }
 
 void WallDialogue(App& app, doorkit::Door& door) {
-  // A longer name would leave the field no room at all.
-  const std::string name = doorkit::LowerText(app.Setup.UserName.substr(0, PostNameLimit));
+  // The name is shown and stored as a post is, cleaned; a longer one would
+  // leave the field no room at all.
+  const std::string name = CleanPost(app.Setup.UserName).substr(0, PostNameLimit);
+  std::string notice, reported;
   for (;;) {
-    ShowWall(app, door);
+    WallRead wall = ReadWall();
+    if (!wall.Fault.empty() && wall.Fault != reported) ReportFault(app, wall.Fault);
+    reported = wall.Fault;  // a wall that stays unreadable is logged once
+    if (notice.empty() && !wall.Fault.empty()) notice = UnreadNotice;
+    ShowWall(app, door, wall.Lines, notice);
+    notice.clear();
     if (YahNahBar(door, 22, 33) != 1) return;
     std::string post = TakePost(door, name);
-    if (!post.empty()) StoreWallLine(WallPost(post, name));
+    if (post.empty()) continue;
+    WallStore store = StoreWallLine(WallPost(post, name));
+    if (store.Stored) continue;
+    notice = NotStoredNotice;
+    ReportFault(app, store.Fault);
   }
 }
 

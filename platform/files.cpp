@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
+#include "platform/stop_signal.h"
 #include "platform/stream_fd.h"
 
 namespace platform {
@@ -207,10 +209,18 @@ bool DosNameMatches(std::string_view pattern, std::string_view name) {
 
 TextFile::TextFile(std::string_view name) {
   auto path = Resolve(name, Want::RegularFile);
-  if (!path) return;
-  fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (!path) {
+    // Something else of that name is there: say what it is.
+    auto other = Resolve(name, Want::Any);
+    error_ = !other ? ENOENT : Is(*other, Want::Directory) ? EISDIR : EINVAL;
+    return;
+  }
+  fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+  if (fd_ < 0) {
+    error_ = errno;
+  } else if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = EINVAL;
     close(fd_);
     fd_ = -1;
   }
@@ -220,41 +230,48 @@ TextFile::~TextFile() {
   if (fd_ >= 0) close(fd_);
 }
 
+// Refills the buffer once everything in it is taken.
 bool TextFile::Fill() {
   if (eof_ || fd_ < 0) return false;
-  buffer_.erase(0, pos_);
-  pos_ = 0;
-  size_t old = buffer_.size();
   constexpr size_t Chunk = 65536;
-  buffer_.resize(old + Chunk);
+  buffer_.resize(Chunk);
+  pos_ = 0;
   ssize_t n;
   do {
-    n = read(fd_, buffer_.data() + old, Chunk);
+    n = read(fd_, buffer_.data(), Chunk);
   } while (n < 0 && errno == EINTR);
-  buffer_.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+  if (n < 0) error_ = errno;
+  buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
   if (n <= 0) eof_ = true;
   return n > 0;
 }
 
-bool TextFile::ReadLine(std::string& line) {
+bool TextFile::ReadLine(std::string& line, const LineRules& rules) {
   line.clear();
-  size_t scanned = pos_;
+  bool started = false, cut = false;
   for (;;) {
-    size_t lf = buffer_.find('\n', scanned);
-    if (lf != std::string::npos) {
-      size_t end = (lf > pos_ && buffer_[lf - 1] == '\r') ? lf - 1 : lf;
-      line.assign(buffer_, pos_, end - pos_);
-      pos_ = lf + 1;
-      return true;
+    if (pos_ >= buffer_.size() && !Fill()) return started;
+    if (afterCr_) {
+      afterCr_ = false;
+      if (buffer_[pos_] == '\n') ++pos_;
+      continue;
     }
-    size_t unscanned = buffer_.size() - pos_;
-    if (!Fill()) break;
-    scanned = unscanned;  // Fill moved the unread bytes to the front
+    started = true;
+    size_t end = rules.CrEnds ? buffer_.find_first_of("\r\n", pos_) : buffer_.find('\n', pos_);
+    size_t stop = end == std::string::npos ? buffer_.size() : end;
+    size_t room = rules.MaxBytes - std::min(rules.MaxBytes, line.size());
+    if (stop - pos_ > room) cut = true;
+    line.append(buffer_, pos_, std::min(room, stop - pos_));
+    pos_ = stop;
+    if (end == std::string::npos) continue;
+    ++pos_;
+    if (buffer_[end] == '\r') {
+      afterCr_ = true;
+    } else if (!cut && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    return true;
   }
-  if (pos_ >= buffer_.size()) return false;
-  line.assign(buffer_, pos_, std::string::npos);
-  pos_ = buffer_.size();
-  return true;
 }
 
 std::vector<std::string> ReadTextLines(std::string_view name, size_t most) {
@@ -267,17 +284,31 @@ std::vector<std::string> ReadTextLines(std::string_view name, size_t most) {
 
 DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
   fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
   int64_t deadline = MonotonicMs() + timeoutMs;
   for (;;) {
+    if (StopSignalled()) {
+      error_ = EINTR;
+      return;
+    }
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       held_ = true;
       return;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      error_ = errno;
+      return;
+    }
     int64_t left = deadline - MonotonicMs();
-    if (left <= 0) return;
-    poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, 5)));
+    if (left <= 0) {
+      error_ = ETIMEDOUT;
+      return;
+    }
+    // Short steps: flock has no wait with a time-out; a signal cuts it short.
+    WaitFdOrSignal(-1, 0, static_cast<int>(std::min<int64_t>(left, 5)));
   }
 }
 
@@ -285,7 +316,7 @@ DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
 }
 
-bool ReplaceTextFile(const std::string& path, std::span<const std::string> lines) {
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
@@ -293,15 +324,36 @@ bool ReplaceTextFile(const std::string& path, std::span<const std::string> lines
   }
   std::string temp = path + std::string(TempSuffix) + "XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+  if (fd < 0) return errno;
+  int error = 0;
+  if (fchmod(fd, NewFileMode(path)) != 0 || !WriteAll(fd, content) || fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) {
     SyncDirectory(DirectoryOf(path));
-    return true;
+    return 0;
   }
   unlink(temp.c_str());
-  return false;
+  return error;
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0) return at;
+    target.resize(static_cast<size_t>(n));
+    at = target.front() == '/' ? target : Join(DirectoryOf(at), target);
+  }
+  return {};
+}
+
+bool NameTaken(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
 }
 
 void RemoveStaleTemps(const std::string& path) {
@@ -319,6 +371,8 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void LogLine(std::string_view text, std::span<const int> callerFds) {
   if (fcntl(STDERR_FILENO, F_GETFL) < 0) return;

@@ -27,29 +27,44 @@ inline bool FileMatchExists(std::string_view name) { return FindFileMatch(name).
 // the end of its part, letters without regard to case.
 bool DosNameMatches(std::string_view pattern, std::string_view name);
 
-// A text file open for reading, line by line. A line ends with LF, a CR
-// right before it is dropped; a last line without an end still counts.
-// Lines of any length and any bytes (NUL included) are read as they are.
+// How a text file's lines are taken. By default a line ends with LF (a CR
+// right before it dropped) and is read whole, whatever its length.
+struct LineRules {
+  // A CR alone ends a line too (CR LF is still one end).
+  bool CrEnds = false;
+  // Bytes kept of each line; the rest of a longer line is read past and
+  // never held in memory.
+  size_t MaxBytes = std::string::npos;
+};
+
+// A text file open for reading, line by line; a last line without an end
+// still counts. Lines hold any bytes (NUL included) as they are.
 class TextFile {
  public:
-  // Opens the regular file that `name` resolves to; see IsOpen.
+  // Opens the regular file that `name` resolves to; see IsOpen and Error.
   explicit TextFile(std::string_view name);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Why the file could not be opened or read to its end (an errno value:
+  // ENOENT when nothing has the name, EISDIR or EINVAL when what has it
+  // is a directory or another kind of file); 0 while all is well.
+  int Error() const { return error_; }
   // The next line into `line`; false at the end of the file (or on a read
   // error), leaving `line` empty.
-  bool ReadLine(std::string& line);
+  bool ReadLine(std::string& line, const LineRules& rules = {});
 
  private:
   bool Fill();
 
   int fd_ = -1;
-  std::string buffer_;
+  int error_ = 0;
+  std::string buffer_;  // bytes read and not yet taken, from pos_
   size_t pos_ = 0;
   bool eof_ = false;
+  bool afterCr_ = false;  // the last line ended with a CR: a LF next is part of that end
 };
 
 // The first `most` lines of the text file `name` (fewer when it is shorter;
@@ -61,25 +76,41 @@ std::vector<std::string> ReadTextLines(std::string_view name, size_t most);
 class DirectoryLock {
  public:
   // Waits up to `timeoutMs` for the lock; see Held.
-  explicit DirectoryLock(const std::string& directory, int timeoutMs = 10000);
+  // A stop signal ends the wait at once.
+  explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs);
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
+  static constexpr int DefaultWaitMs = 10000;
+
   bool Held() const { return held_; }
+  // Why it is not held: an errno value from opening or locking the
+  // directory, ETIMEDOUT after the wait, EINTR after a stop signal.
+  int Error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool held_ = false;
+  int error_ = 0;
 };
 
 // Replaces `path` with `lines`, each ended by CR LF: written to a temporary
 // file beside it (its name `path` + TempSuffix + six characters), flushed
 // to disk and renamed over it, so readers see the old file or the new one
-// and never a part. False, with the old file untouched, when it fails.
-// Callers hold the directory's lock.
+// and never a part. 0 when done; else the errno value of what failed, the
+// old file untouched. Callers hold the directory's lock.
 inline constexpr std::string_view TempSuffix = ".tmp.";
-bool ReplaceTextFile(const std::string& path, std::span<const std::string> lines);
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines);
+
+// The file that `path` stands for: symbolic links at its end followed
+// (relative ones from the link's directory) to what is not a link, which
+// need not exist. `path` itself when it is no link; empty on a loop.
+std::string FollowLinks(const std::string& path);
+
+// True when something, of any kind, has the name `path` (a link that
+// leads nowhere included).
+bool NameTaken(const std::string& path);
 
 // Removes the temporary files that a replace of `path` killed midway left
 // behind. Only safe under the directory's lock.
@@ -92,5 +123,8 @@ std::string DirectoryOf(const std::string& path);
 // closed or is the same open file as one of `callerFds` (the caller's
 // stream must never see the door's diagnostics).
 void LogLine(std::string_view text, std::span<const int> callerFds);
+
+// True when standard error is a terminal.
+bool StandardErrorIsTerminal();
 
 }  // namespace platform

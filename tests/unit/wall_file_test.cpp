@@ -1,19 +1,24 @@
 #include "app/wall_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/post_text.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -57,15 +62,15 @@ TEST_F(WallFileTest, CreatedWhenMissingThenEachPostPushesTheOldestOff) {
   for (const std::string& l : lines) EXPECT_LE(l.size(), 78u);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
 
-  ASSERT_TRUE(scrawlx::StoreWallLine(scrawlx::WallPost("first post", "JOHN Doe")));
+  ASSERT_TRUE(scrawlx::StoreWallLine(scrawlx::WallPost("first post", "JOHN Doe")).Stored);
   lines = FileLines();
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), Vacancy), 14);
   EXPECT_EQ(lines[14], scrawlx::PlaceholderWall()[15]);
   EXPECT_EQ(lines[16], "first post - (john doe)");
 
-  for (int i = 2; i <= 17; ++i) ASSERT_TRUE(scrawlx::StoreWallLine("post " + std::to_string(i)));
-  scrawlx::WallLines wall = scrawlx::ReadWall();
+  for (int i = 2; i <= 17; ++i) ASSERT_TRUE(scrawlx::StoreWallLine("post " + std::to_string(i)).Stored);
+  scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
   EXPECT_EQ(wall[0], "first post - (john doe)");
   EXPECT_EQ(wall[16], "post 17");
   EXPECT_EQ(std::count(wall.begin(), wall.end(), Vacancy), 0);
@@ -77,18 +82,18 @@ TEST_F(WallFileTest, AnExistingWallIsLeftAloneWhateverItsLetterCase) {
   dir.Write("scrawlx.dat", "mine\n");
   scrawlx::EnsureWallFile();
   EXPECT_EQ(dir.Read("scrawlx.dat"), "mine\n");
-  ASSERT_TRUE(scrawlx::StoreWallLine("new"));
+  ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"scrawlx.dat"});
 }
 
 TEST_F(WallFileTest, ShortWallReadsEmptyLinesAndIsStoredWithSeventeen) {
   dir.Write("SCRAWLX.DAT", "one\r\ntwo\nthree");
-  scrawlx::WallLines wall = scrawlx::ReadWall();
+  scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
   EXPECT_EQ(wall[0], "one");
   EXPECT_EQ(wall[2], "three");
   EXPECT_EQ(wall[3], "");
   EXPECT_EQ(wall[16], "");
-  ASSERT_TRUE(scrawlx::StoreWallLine("four"));
+  ASSERT_TRUE(scrawlx::StoreWallLine("four").Stored);
   std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[0], "two");
@@ -101,7 +106,7 @@ TEST_F(WallFileTest, StaleTemporaryFilesAreRemovedByTheNextStore) {
   scrawlx::EnsureWallFile();
   dir.Write("SCRAWLX.DAT.tmp.Ab12Cd", "half a wall");
   dir.Write("SCRAWLX.DAT.notes", "kept");
-  ASSERT_TRUE(scrawlx::StoreWallLine("after a crash"));
+  ASSERT_TRUE(scrawlx::StoreWallLine("after a crash").Stored);
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"SCRAWLX.DAT", "SCRAWLX.DAT.notes"}));
 }
 
@@ -122,7 +127,7 @@ TEST_F(WallFileTest, AStoreThatCannotBeWrittenLeavesTheOldWall) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit small{100, 100};  // the new wall does not fit
     setrlimit(RLIMIT_FSIZE, &small);
-    return scrawlx::StoreWallLine("lost") ? 1 : 0;
+    return scrawlx::StoreWallLine("lost").Stored ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.Read("SCRAWLX.DAT"), before);
@@ -141,7 +146,7 @@ TEST_F(WallFileTest, SeventeenNodesPostingAtOnceIntoAFreshWallKeepEveryPost) {
       while (read(go[0], &c, 1) < 0) {
       }  // all start together when the pipe closes
       scrawlx::EnsureWallFile();
-      _exit(scrawlx::StoreWallLine("post from node " + std::to_string(n)) ? 0 : 1);
+      _exit(scrawlx::StoreWallLine("post from node " + std::to_string(n)).Stored ? 0 : 1);
     }
     nodes.push_back(pid);
   }
@@ -177,9 +182,123 @@ TEST_F(WallFileTest, AWriterKilledAtAnyMomentLeavesTheOldWallOrTheNew) {
     for (const std::string& line : lines)
       EXPECT_TRUE(known.count(line) || line.starts_with("round ")) << line;
   }
-  ASSERT_TRUE(scrawlx::StoreWallLine("survivor"));
+  ASSERT_TRUE(scrawlx::StoreWallLine("survivor").Stored);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
-  EXPECT_EQ(scrawlx::ReadWall()[16], "survivor");
+  EXPECT_EQ(scrawlx::ReadWall().Lines[16], "survivor");
+}
+
+// An existing wall that cannot be read is never stored over, and the
+// reason names the file and the error.
+TEST_F(WallFileTest, AWallThatCannotBeReadIsNeverStoredOver) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a directory", [&] { dir.MakeDir("SCRAWLX.DAT/notes"); }, "Is a directory"},
+      // Reading it fails at once, as a failing disk would.
+      {"a read error", [&] { symlink("/proc/self/mem", (dir / "SCRAWLX.DAT").c_str()); }, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "SCRAWLX.DAT");
+    c.make();
+    scrawlx::EnsureWallFile();
+    scrawlx::WallRead read = scrawlx::ReadWall();
+    EXPECT_TRUE(read.Fault.find(": cannot be read: " + c.error) != std::string::npos) << read.Fault;
+    scrawlx::WallStore store = scrawlx::StoreWallLine("lost");
+    EXPECT_FALSE(store.Stored);
+    EXPECT_TRUE(store.Fault.find("post not stored") != std::string::npos) << store.Fault;
+    EXPECT_TRUE(store.Fault.find(c.error) != std::string::npos) << store.Fault;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "SCRAWLX.DAT")) << "the link is still there";
+
+  // Another node's user made it 0600: this node's user cannot open it.
+  std::filesystem::remove_all(dir / "SCRAWLX.DAT");
+  scrawlx::EnsureWallFile();
+  const std::string before = dir.Read("SCRAWLX.DAT");
+  chmod((dir / "SCRAWLX.DAT").c_str(), 0600);
+  chmod(dir.Path().c_str(), 0777);
+  int status = InChild([] {
+    if (getuid() == 0 && setuid(65534) != 0) return 2;
+    scrawlx::WallRead read = scrawlx::ReadWall();
+    scrawlx::WallStore store = scrawlx::StoreWallLine("lost");
+    bool named = read.Fault == "SCRAWLX.DAT: cannot be read: Permission denied";
+    return named && !store.Stored && read.Lines[0].empty() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("SCRAWLX.DAT"), before);
+}
+
+TEST_F(WallFileTest, AStoreWhileAnotherHoldsTheLockFailsAndSaysSo) {
+  scrawlx::EnsureWallFile();
+  const std::string before = dir.Read("SCRAWLX.DAT");
+  int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int status = InChild([] {
+    scrawlx::WallStore store = scrawlx::StoreWallLine("late", 300);
+    return !store.Stored && store.Fault == "SCRAWLX.DAT: post not stored: its directory stayed locked for 0 s" ? 0 : 1;
+  });
+  close(held);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("SCRAWLX.DAT"), before);
+}
+
+// A wall shared between directories through a link stays one wall.
+TEST_F(WallFileTest, AWallLinkedFromAnotherDirectoryIsStoredThroughTheLink) {
+  dir.MakeDir("shared");
+  dir.MakeDir("node1");
+  symlink("../shared/SCRAWLX.DAT", (dir / "node1/SCRAWLX.DAT").c_str());
+  std::filesystem::current_path(dir / "node1");
+  scrawlx::EnsureWallFile();  // the link leads nowhere yet: its target is made
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir / "shared/SCRAWLX.DAT"));
+  dir.Write("shared/SCRAWLX.DAT.tmp.Ab12Cd", "half a wall");
+  ASSERT_TRUE(scrawlx::StoreWallLine("through the link").Stored);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "node1/SCRAWLX.DAT"));
+  EXPECT_EQ(FileLines("shared/SCRAWLX.DAT").back(), "through the link");
+  EXPECT_EQ(FileLines("shared/SCRAWLX.DAT").size(), 17u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "shared/SCRAWLX.DAT.tmp.Ab12Cd"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "node1"), {}), 1);
+}
+
+// Walls edited by hand: CR alone ends a line too, and a longer line than
+// any a wall shows is cut as it is read, however long it is.
+TEST_F(WallFileTest, HandEditedWallsReadAsSeventeenShortLines) {
+  std::string crOnly;
+  for (int i = 1; i <= 17; ++i) crOnly += "line " + std::to_string(i) + "\r";
+  dir.Write("SCRAWLX.DAT", crOnly);
+  ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
+  std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[0], "line 2");
+  EXPECT_EQ(lines[15], "line 17");
+
+  dir.Write("SCRAWLX.DAT", "a\rb\r\nc\n\rd\r\r" + std::string(500, 'x') + "\r\ne");
+  scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
+  const std::vector<std::string> expected = {"a", "b", "c", "", "d", "", std::string(scrawlx::WallLineReadBytes, 'x'), "e", ""};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(wall[i], expected[i]) << "line " << i + 1;
+
+  // A line of 100 MB (a sparse file of NULs) costs no more memory than a short one.
+  {
+    int fd = open("SCRAWLX.DAT", O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "\r\nsecond\r\n", 10, 100 << 20), 10);
+    close(fd);
+  }
+  int status = InChild([] {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
+    getrusage(RUSAGE_SELF, &after);
+    bool small = after.ru_maxrss - before.ru_maxrss < 20 * 1024;  // kilobytes
+    return small && wall[0] == std::string(scrawlx::WallLineReadBytes, '\0') && wall[1] == "second" ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WallFileTest, CallerNamesAreCleanedAsPostsAre) {
+  EXPECT_EQ(scrawlx::WallPost("hi", " \x1B[2J\x07JOHN\x7F Doe\x0C "), "hi - ([2jjohn doe)");
 }
 
 }  // namespace
