@@ -20,6 +20,7 @@ constexpr telnet_telopt_t Options[] = {
 };
 
 constexpr uint8_t Iac = 255;
+constexpr uint8_t Sb = 250, Se = 240, Will = 251;
 
 }  // namespace
 
@@ -70,13 +71,51 @@ size_t TelnetStream::Read(std::span<uint8_t> into) {
     size_t n = inner_->Read({reinterpret_cast<uint8_t*>(raw.data()), room});
     if (n == 0) break;
     encoded_.clear();
-    telnet_recv(telnet_, raw.data(), n);
+    Receive(raw.data(), n);
     toPeer_ += encoded_;  // answers to the peer's requests
     encoded_.clear();
   }
   into_ = {};
   Flush();
   return got_;
+}
+
+// Hands received bytes to the protocol, ending a subnegotiation that runs
+// past its limit as if IAC SE had come: a peer that never ends one must not
+// swallow every key the caller types after it.
+void TelnetStream::Receive(const char* bytes, size_t n) {
+  size_t from = 0;
+  for (size_t i = 0; i < n; ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    switch (scan_) {
+      case Scan::Data:
+        if (b == Iac) scan_ = Scan::Command;
+        break;
+      case Scan::Command:
+        scan_ = b == Sb ? Scan::Sub : b >= Will && b < Iac ? Scan::Option : Scan::Data;
+        subBytes_ = 0;
+        break;
+      case Scan::Option:
+        scan_ = Scan::Data;
+        break;
+      case Scan::Sub:
+        if (b == Iac) {
+          scan_ = Scan::SubIac;
+        } else if (++subBytes_ >= MaxSubnegotiation) {
+          telnet_recv(telnet_, bytes + from, i + 1 - from);
+          static const char end[] = {static_cast<char>(Iac), static_cast<char>(Se)};
+          telnet_recv(telnet_, end, sizeof end);
+          from = i + 1;
+          scan_ = Scan::Data;
+        }
+        break;
+      case Scan::SubIac:
+        scan_ = b == Iac ? Scan::Sub : Scan::Data;  // IAC IAC is a 255 inside it
+        if (b == Iac) ++subBytes_;
+        break;
+    }
+  }
+  if (from < n) telnet_recv(telnet_, bytes + from, n - from);
 }
 
 size_t TelnetStream::Write(std::span<const uint8_t> bytes) {

@@ -1,7 +1,8 @@
 #pragma once
 // The telnet protocol over another stream. Incoming IAC IAC is the byte
 // 255; other commands and subnegotiations are dropped (option requests are
-// answered). Outgoing 255 goes out as IAC IAC. The first time the stream
+// answered); a subnegotiation longer than MaxSubnegotiation bytes ends
+// there. Outgoing 255 goes out as IAC IAC. The first time the stream
 // is taken up it offers what puts a caller's terminal in character mode:
 // the door echoes and suppresses go-ahead, both ways binary.
 #include <cstdint>
@@ -32,11 +33,19 @@ class TelnetStream final : public Stream {
   void Reacquire() override;
   void SetFlowControl(int mode) override { inner_->SetFlowControl(mode); }
 
+  static constexpr size_t MaxSubnegotiation = 256;
+
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   // Sends what the protocol queued (answers, offers, a half-sent IAC IAC);
   // true when nothing is left.
   bool Flush();
+  void Receive(const char* bytes, size_t n);
+
+  // Where the received bytes stand, as far as subnegotiations go.
+  enum class Scan { Data, Command, Option, Sub, SubIac };
+  Scan scan_ = Scan::Data;
+  size_t subBytes_ = 0;
 
   std::unique_ptr<Stream> inner_;
   telnet_t* telnet_ = nullptr;

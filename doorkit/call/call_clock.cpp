@@ -1,5 +1,7 @@
 #include "doorkit/call/call_clock.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "doorkit/call/open_close.h"
@@ -10,7 +12,15 @@ namespace {
 
 int32_t GrantedMinutes(const Door& door) { return TextNumber(door.Settings.Text(TextId::MinutesText)); }
 
-int32_t BudgetFor(int32_t elapsed, int32_t minutes) { return elapsed + minutes * TicksPerMinute - 18; }
+// In 64 bits: a grant of millions of minutes is a long call, not an
+// overflow that ends it at once.
+int64_t BudgetFor(int32_t elapsed, int32_t minutes) {
+  return static_cast<int64_t>(elapsed) + static_cast<int64_t>(minutes) * TicksPerMinute - 18;
+}
+
+int32_t Clamped(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // Whole minutes left as the status line shows them, counted from the budget.
 int ShownMinutes(Door& door) { return static_cast<int>(SecondsLeft(door) / 60 + 1); }
@@ -35,13 +45,13 @@ int32_t ClockElapsed(Door& door) {
 }
 
 int32_t SecondsLeft(Door& door) {
-  int64_t ticks = static_cast<int64_t>(door.Clock.BudgetTicks) - ClockElapsed(door);
-  return static_cast<int32_t>(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
+  int64_t ticks = door.Clock.BudgetTicks - ClockElapsed(door);
+  return Clamped(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
 }
 
 int MinutesLeft(Door& door) {
   StatusUpdate(door, 0);
-  return static_cast<int>(GrantedMinutes(door) - ClockElapsed(door) / TicksPerMinute);
+  return Clamped(static_cast<int64_t>(GrantedMinutes(door)) - ClockElapsed(door) / TicksPerMinute);
 }
 
 void SetMinutesLeft(Door& door, int minutes) {

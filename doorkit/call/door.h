@@ -43,7 +43,7 @@ struct WatchState {
 
 struct CallClock {
   int32_t StartTicks = 0;
-  int32_t BudgetTicks = 0;
+  int64_t BudgetTicks = 0;  // 64 bits: minutes x 1092 overflows 32 for a huge grant
   int32_t MidnightTicks = 0;
   int SavedMinutes = 0;
   int32_t LastTicks = 0;  // the tick count at the last reading, to tell a midnight

@@ -61,6 +61,26 @@ TEST_F(ClockTest, TheCallEndsAtTheFirstTickBelowMinusOneSecond) {
   EXPECT_EQ(EndStatus([this] { doorkit::StatusUpdate(door, 0); }), 0);
 }
 
+// Millions of minutes are a long call, not an overflow that ends it.
+TEST_F(ClockTest, AHugeGrantGivesANormalCall) {
+  for (const char* minutes : {"3000000", "2147483647"}) {
+    SCOPED_TRACE(minutes);
+    fakes::FakePlatform platform;
+    doorkit::Door d(platform.Os());
+    doorkit::DoorCall settings = call;
+    settings.Text(TextId::MinutesText) = minutes;
+    int16_t mode = 1, flow = 0, irq = 0;
+    doorkit::DoorOpen(d, settings, mode, flow, irq);
+    platform.system.Advance(5000);
+    EXPECT_EQ(EndStatus([&] { doorkit::StatusUpdate(d, 0); }), std::nullopt);
+    EXPECT_GT(doorkit::SecondsLeft(d), 100000000);
+    EXPECT_GT(doorkit::MinutesLeft(d), 2000000);
+  }
+  call.Text(TextId::MinutesText) = "3000000";
+  Open();
+  EXPECT_EQ(Field(), " 3000000m");
+}
+
 TEST_F(ClockTest, AShorterFieldLeavesTheLongerOnesLastCell) {
   call.Text(TextId::MinutesText) = "100";
   Open();

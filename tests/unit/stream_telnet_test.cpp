@@ -67,6 +67,17 @@ TEST_F(TelnetCall, IncomingBytesLoseTheProtocolAndKeepTheirData) {
   }
 }
 
+// A subnegotiation that never ends is cut off after 256 bytes, so it cannot
+// swallow the keys that follow; a shorter one holding IAC IAC is whole.
+TEST_F(TelnetCall, AnEndlessSubnegotiationEndsAfter256Bytes) {
+  WriteAll(fds[1], "a\xFF\xFA\x18" + std::string(100, '\xFF') + std::string(100, 'x') + "\xFF\xF0" "b");
+  EXPECT_EQ(Receive(kit, 2), "ab");
+  WriteAll(fds[1], "\xFF\xFA\x18" + std::string(254, 'q'));  // 255 bytes with the option
+  EXPECT_EQ(Receive(kit, 1, 100), "") << "still inside it";
+  WriteAll(fds[1], "rkeys");
+  EXPECT_EQ(Receive(kit, 5), "keys");
+}
+
 TEST_F(TelnetCall, AnIacSplitAcrossReadsIsStillOneByte) {
   WriteAll(fds[1], "\xFF");
   EXPECT_EQ(Receive(kit, 1, 100), "");
