@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fatal_signals.h"
 #include "platform/linux_system.h"
 
 namespace platform {
@@ -22,41 +23,6 @@ int64_t NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// A fatal signal that is not the kit's normal way out (SIGINT sent from
-// outside, a crash) must not leave the terminal raw. The handler only
-// touches what it is given here, with async-signal-safe calls.
-struct FatalRestore {
-  volatile sig_atomic_t armed = 0;
-  int fd = -1;
-  termios mode{};
-};
-FatalRestore fatalRestore;
-
-void OnFatalSignal(int sig) {
-  if (fatalRestore.armed) {
-    ssize_t ignored = write(fatalRestore.fd, PlainModes, sizeof PlainModes - 1);
-    (void)ignored;
-    tcsetattr(fatalRestore.fd, TCSANOW, &fatalRestore.mode);
-  }
-  raise(sig);  // the handler was reset: the signal does what it always did
-}
-
-void InstallFatalRestore() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int sig : {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    if (old.sa_handler != SIG_DFL) continue;  // ignored or handled by someone who asked
-    struct sigaction sa {};
-    sa.sa_handler = OnFatalSignal;
-    sa.sa_flags = SA_RESETHAND;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-  }
 }
 
 }  // namespace
@@ -75,7 +41,6 @@ TtyConsole::TtyConsole(int fd) : fd_(fd) {
   int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
   tcgetattr(fd_, &found_);
-  InstallFatalRestore();
   EnterRaw();
 }
 
@@ -89,15 +54,16 @@ void TtyConsole::EnterRaw() {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  fatalRestore.fd = fd_;
-  fatalRestore.mode = found_;
-  fatalRestore.armed = 1;
+  // A signal that ends the program outright must not leave it raw.
+  if (fatalRestore_ < 0)
+    fatalRestore_ = ArmFatalRestore(fd_, &found_, -1, std::string_view(PlainModes, sizeof PlainModes - 1));
   tcsetattr(fd_, TCSADRAIN, &raw);
 }
 
 void TtyConsole::LeaveRaw() {
   tcsetattr(fd_, TCSADRAIN, &found_);
-  fatalRestore.armed = 0;
+  DisarmFatalRestore(fatalRestore_);
+  fatalRestore_ = -1;
 }
 
 TerminalSize TtyConsole::Size() const {

@@ -47,6 +47,7 @@ class TtyConsole final : public Console {
 
   int fd_;
   termios found_{};  // the mode the door found the terminal in
+  int fatalRestore_ = -1;
   bool suspended_ = false;
   bool restored_ = false;
   bool hungUp_ = false;

@@ -15,40 +15,18 @@
 #include <ctime>
 #include <iterator>
 
+#include "platform/stop_signal.h"
+
 namespace platform {
 namespace {
 
 constexpr int64_t NsPerDay = 86400LL * 1000000000LL;
 
-volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resizeSignals = 0;
-// A signal writes a byte here, so a wait that is about to block in poll()
-// wakes even when the signal came just before it.
-int wakeRead = -1, wakeWrite = -1;
-
-void Wake() {
-  int saved = errno;
-  if (wakeWrite >= 0) {
-    ssize_t ignored = write(wakeWrite, "", 1);
-    (void)ignored;
-  }
-  errno = saved;
-}
-
-void OnStopSignal(int) {
-  stopSignal = 1;
-  Wake();
-}
 
 void OnResize(int) {
   resizeSignals = resizeSignals + 1;
-  Wake();
-}
-
-void DrainWake() {
-  char buf[64];
-  while (wakeRead >= 0 && read(wakeRead, buf, sizeof buf) > 0) {
-  }
+  WakeWaits();
 }
 
 int64_t MonotonicNs() {
@@ -75,19 +53,10 @@ int64_t TickNs(int64_t ticks) {
 }
 
 void InstallSignals() {
-  if (wakeRead < 0) {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-      wakeRead = fds[0];
-      wakeWrite = fds[1];
-    }
-  }
+  InstallStopSignals();
   struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
   sa.sa_handler = OnResize;
   sigaction(SIGWINCH, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a send to a gone caller is carrier loss, not death
@@ -249,18 +218,18 @@ TimeOfDay LinuxSystem::LocalTime() {
 }
 
 void LinuxSystem::Wait(std::span<const int> fds, int timeoutMs) {
-  if (stopSignal) return;
+  if (StopSignalled()) return;
   pollfd set[9];
   nfds_t n = 0;
-  if (wakeRead >= 0) set[n++] = pollfd{wakeRead, POLLIN, 0};
+  if (SignalWakeFd() >= 0) set[n++] = pollfd{SignalWakeFd(), POLLIN, 0};
   for (int fd : fds) {
     if (fd >= 0 && n < std::size(set)) set[n++] = pollfd{fd, POLLIN, 0};
   }
   poll(set, n, timeoutMs);  // a signal wakes it through the pipe, or by EINTR
-  DrainWake();
+  DrainSignalWake();
 }
 
-bool LinuxSystem::StopRequested() { return stopSignal != 0; }
+bool LinuxSystem::StopRequested() { return StopSignalled(); }
 
 void LinuxSystem::EndProgram(int status) {
   for (auto it = restores_.rbegin(); it != restores_.rend(); ++it) (*it)();

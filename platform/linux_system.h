@@ -1,6 +1,6 @@
 #pragma once
 // The operating system under a running door: the tick count from the
-// monotonic clock, poll() waits, SIGHUP/SIGTERM, program end and children.
+// monotonic clock, poll() waits, the stop signals, program end and children.
 #include <functional>
 #include <vector>
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 
+#include "platform/stop_signal.h"
+
 namespace platform {
 
 void SerialKit::Attach(std::unique_ptr<Stream> stream) { stream_ = std::move(stream); }
@@ -75,6 +77,9 @@ void SerialKit::SerialSend(std::string_view text) {
       stalled_ = true;  // a caller who stopped reading counts as gone
       return;
     }
+    // The door is ending: what a caller does not take at once is dropped,
+    // so a caller who stopped reading cannot hold the end up.
+    if (StopSignalled()) return;
     stream_->WaitWritable(static_cast<int>(stallMs_ - waited.count()));
   }
 }

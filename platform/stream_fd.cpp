@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/stop_signal.h"
+
 namespace platform {
 
 short PollEvents(int fd, short events, int timeoutMs) {
@@ -25,7 +27,7 @@ bool SameFile(int a, int b) {
 }
 
 bool WaitFdWritable(int fd, int timeoutMs) {
-  return PollEvents(fd, POLLOUT, timeoutMs) != 0;
+  return WaitFdOrSignal(fd, POLLOUT, timeoutMs) != 0;
 }
 
 namespace {

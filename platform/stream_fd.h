@@ -22,7 +22,7 @@ bool HungUp(short revents);
 bool SameFile(int a, int b);
 
 // Waits up to `timeoutMs` for room to write on `fd`; a hang-up also ends
-// the wait (the next write then reports it).
+// the wait (the next write then reports it), and so does any signal.
 bool WaitFdWritable(int fd, int timeoutMs);
 
 // The outcome of one read or write that must not wait.

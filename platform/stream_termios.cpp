@@ -1,5 +1,7 @@
 #include "platform/stream_termios.h"
 
+#include "platform/fatal_signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@ void TerminalMode::Take(const std::function<void(termios&)>& change) {
   if (flags_ < 0) return;
   terminal_ = change && tcgetattr(fd_, &saved_) == 0;
   taken_ = true;
+  // A signal that ends the program outright puts it back too.
+  fatalRestore_ = ArmFatalRestore(fd_, terminal_ ? &saved_ : nullptr, flags_);
   fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
   if (terminal_) {
     termios mode = saved_;
@@ -22,6 +26,8 @@ void TerminalMode::Take(const std::function<void(termios&)>& change) {
 void TerminalMode::Restore() {
   if (!taken_) return;
   taken_ = false;
+  DisarmFatalRestore(fatalRestore_);
+  fatalRestore_ = -1;
   // TCSANOW: waiting for output to drain could wait for ever on a caller
   // who is gone or holds the flow stopped.
   if (terminal_) tcsetattr(fd_, TCSANOW, &saved_);

@@ -31,6 +31,7 @@ class TerminalMode {
   bool terminal_ = false;
   int flags_ = 0;
   termios saved_{};
+  int fatalRestore_ = -1;
 };
 
 // The restore as an end hook: it outlives the stream harmlessly, since the

@@ -33,7 +33,7 @@ class System {
   // Blocks until one of `fds` is readable, a stop signal arrives or
   // `timeoutMs` passes. Negative descriptors are skipped.
   virtual void Wait(std::span<const int> fds, int timeoutMs) = 0;
-  // True once SIGHUP or SIGTERM arrived.
+  // True once a stop signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) arrived.
   virtual bool StopRequested() = 0;
 
   // Ends the program: restores every terminal mode the door changed, then

@@ -318,19 +318,24 @@ TEST_F(TtyConsoleTest, RawWhileRunningAndRestoredOnce) {
   EXPECT_TRUE(AsFound());
 }
 
+// Signals that nobody handles (a crash, SIGUSR1 or SIGALRM sent from
+// outside) still end the door, but never with the terminal raw.
 TEST_F(TtyConsoleTest, AFatalSignalStillRestoresTheTerminal) {
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    platform::TtyConsole console(dup(slave_));
-    raise(SIGINT);  // sent from outside: raw mode keeps Ctrl-C from sending it
-    _exit(0);
+  for (int sig : {SIGUSR1, SIGALRM, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::TtyConsole console(dup(slave_));
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "the signal still ends the door";
+    EXPECT_TRUE(AsFound());
+    EXPECT_NE(Output().find("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "the signal still ends the door";
-  EXPECT_TRUE(AsFound());
-  EXPECT_NE(Output().find("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
 }
 
 TEST_F(TtyConsoleTest, KeysTypedOnTheTerminal) {
