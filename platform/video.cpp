@@ -20,18 +20,10 @@ uint8_t* RowAt(VideoMemory& video, int row, int col) {
   return video.Bytes.data() + row * VideoCols * 2 + col * 2;
 }
 
-void BlankRow(VideoMemory& video, int row, int left, int right, uint8_t attr) {
-  uint8_t* cell = RowAt(video, row, left);
-  for (int c = left; c <= right; ++c, cell += 2) {
-    cell[0] = ' ';
-    cell[1] = attr;
-  }
-}
-
 // Moves the rows of `r` up (or down) by `lines` and blanks the rows that
-// are left behind.
-void Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
-  if (r.top > r.bottom || r.left > r.right) return;
+// are left behind; returns the cells of the rectangle.
+int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
+  if (r.top > r.bottom || r.left > r.right) return 0;
   int height = r.bottom - r.top + 1;
   if (lines <= 0 || lines > height) lines = height;
   size_t width = static_cast<size_t>(r.right - r.left + 1) * 2;
@@ -42,25 +34,26 @@ void Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
     std::memmove(RowAt(video, to, r.left), RowAt(video, up ? to + lines : to - lines, r.left), width);
   }
   int blank = up ? r.top + kept : r.top;
-  for (int row = blank; row < blank + lines; ++row) BlankRow(video, row, r.left, r.right, attr);
+  const CellRow blanks(' ', attr);
+  for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, r.left), r.right - r.left + 1);
+  return height * (r.right - r.left + 1);
 }
 
 }  // namespace
 
 void VideoReset(VideoMemory& video) {
-  for (int r = 0; r < VideoRows; ++r) BlankRow(video, r, 0, VideoCols - 1, 7);
+  const CellRow blanks(' ', 7);
+  for (int r = 0; r < VideoRows; ++r) blanks.CopyTo(RowAt(video, r, 0), VideoCols);
   video.CursorRow = 1;
   video.CursorCol = 1;
 }
 
-void VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
-                   int right) {
-  Scroll(video, lines, attr, ClampRect(top, left, bottom, right), true);
+int VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right) {
+  return Scroll(video, lines, attr, ClampRect(top, left, bottom, right), true);
 }
 
-void VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
-                     int right) {
-  Scroll(video, lines, attr, ClampRect(top, left, bottom, right), false);
+int VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right) {
+  return Scroll(video, lines, attr, ClampRect(top, left, bottom, right), false);
 }
 
 void VideoSetCursor(VideoMemory& video, int row, int col) {

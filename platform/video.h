@@ -4,6 +4,7 @@
 // (rectangle scroll up and down, cursor placement, the adapter probe).
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -20,17 +21,31 @@ struct VideoMemory {
   bool CursorVisible = true;
 };
 
+// A row's worth of one cell, character then attribute, prepared once so
+// that filling cells is one copy a row.
+class CellRow {
+ public:
+  CellRow(uint8_t ch, uint8_t attr) {
+    uint64_t four = (uint64_t{attr} << 8 | ch) * 0x0001000100010001ull;
+    for (size_t i = 0; i < bytes_.size(); i += sizeof four) std::memcpy(bytes_.data() + i, &four, sizeof four);
+  }
+  // Writes `cells` cells (at most a row) from `at`.
+  void CopyTo(uint8_t* at, int cells) const { std::memcpy(at, bytes_.data(), static_cast<size_t>(cells) * 2); }
+
+ private:
+  std::array<uint8_t, VideoCols * 2> bytes_;
+};
+
 // Fills the screen with blanks in light grey on black and homes the cursor.
 void VideoReset(VideoMemory& video);
 
 // BIOS scroll of the rectangle rows top..bottom, columns left..right
 // (0-based, inclusive, as the BIOS takes them) by `lines` rows; 0 lines, or
 // more than the rectangle holds, blanks it whole. New rows are blanks in
-// `attr`. Corners outside the screen are pulled onto it.
-void VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
-                   int right);
-void VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom,
-                     int right);
+// `attr`. Corners outside the screen are pulled onto it. Returns the cells
+// moved or blanked.
+int VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right);
+int VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right);
 
 // Places the hardware cursor (0-based row and column, as the BIOS takes them).
 void VideoSetCursor(VideoMemory& video, int row, int col);

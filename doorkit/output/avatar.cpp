@@ -68,18 +68,10 @@ void ClearArea(LocalScreen& s, const uint8_t* a) {
   LocalScrollArea(s, 0, s.CursorRow, s.CursorCol, farRow, farCol, 0, s.Attribute);
 }
 
-// How many times `count` repeated cells from the cursor scroll the window.
-int64_t RepeatScrolls(const LocalScreen& s, int count) {
-  int width = s.WindowRight - s.WindowLeft + 1;
-  int rows = (s.CursorCol - s.WindowLeft + count) / width;
-  return std::max(0, s.CursorRow + rows - s.WindowBottom);
-}
-
 void RunWithArguments(LocalScreen& s, Interpreter& t) {
   const auto* a = reinterpret_cast<const uint8_t*>(t.AvatarArgs.data());
   switch (t.AvatarCommand) {
     case RepeatCharStep:
-      ChargeWalk(t, a[1] + RepeatScrolls(s, a[1]) * WindowCells(s));
       Normal(t);
       LocalRepeatChar(s, a[0], a[1]);
       break;
@@ -95,17 +87,14 @@ void RunWithArguments(LocalScreen& s, Interpreter& t) {
       break;
     case 10:
     case 11:
-      ChargeWalk(t, WindowCells(s));
       ScrollArea(s, t.AvatarCommand == 11 ? 1 : 0, a);
       Normal(t);
       break;
     case 12:
-      ChargeWalk(t, WindowCells(s));
       ClearArea(s, a);
       Normal(t);
       break;
     case 13:
-      ChargeWalk(t, WindowCells(s));
       LocalFillArea(s, a[1], a[0], a[2], a[3]);
       Normal(t);
       break;
@@ -222,23 +211,22 @@ class PatternWalk {
       walked_.clear();
     }
     while (ahead_.Size() > 0) {
-      if (t.WalkBudget <= 0) return false;
+      if (s.Work >= t.WorkLimit) return false;
       if (ahead_.Size() >= 2 && ahead_[0] == AvatarLead && ahead_[1] == AvatarRepeat) {
-        if (!ExpandNested(t)) return false;
+        if (!ExpandNested(s, t)) return false;
         continue;
       }
       uint8_t b = ahead_.TakeFront();
       walked_.push_back(b);
-      t.WalkBudget -= 1;
-      LocalInterpret(s, t, b);
+      InterpretWalked(s, t, &b, &b + 1);
     }
-    return t.WalkBudget > 0;
+    return s.Work < t.WorkLimit;
   }
 
  private:
   // ^V ^Y k, k bytes, m at the front becomes the k bytes m times. One that
   // runs past the end of the pattern is dropped with the rest of it.
-  bool ExpandNested(Interpreter& t) {
+  bool ExpandNested(LocalScreen& s, Interpreter& t) {
     if (ahead_.Size() < 3 || 3u + ahead_[2] >= ahead_.Size()) {
       ahead_.KeepFront(0);
       return true;
@@ -253,12 +241,14 @@ class PatternWalk {
     size_t room = AvatarPatternCap - walked_.size();
     size_t write = std::min(k * m, room);
     ahead_.KeepFront(room - write);
+    // An expansion costs a unit a byte it writes, and one more; one that
+    // the budget cannot pay for spends what is left.
     auto cost = static_cast<int64_t>(write) + 1;
-    if (cost > t.WalkBudget) {
-      t.WalkBudget = 0;
+    if (s.Work + cost > t.WorkLimit) {
+      t.WorkLimit = s.Work;
       return false;
     }
-    t.WalkBudget -= cost;
+    s.Work += cost;
     ahead_.PushFrontRepeated(sub.data(), k, write);
     return true;
   }
@@ -280,22 +270,22 @@ void AvatarBeginRepeatChar(Interpreter& t) {
   t.Escape = EscapeState::Sequence;
 }
 
-void AvatarCommandByte(LocalScreen& s, Interpreter& t, uint8_t b) {
+bool AvatarCommandByte(LocalScreen& s, Interpreter& t, uint8_t b) {
   t.Avatar = AvatarState::None;
   int args = ArgumentCount(b);
-  if (args < 0) {  // no command: shown as text
+  if (args < 0) {
     Normal(t);
-    LocalInterpret(s, t, b);
-    return;
+    return false;
   }
   if (b != 9 && b != 25) s.InsertMode = false;
   if (args > 0) {
     Await(t, b, args);
-    return;
+    return true;
   }
   RunCommand(s, b);
   Normal(t);
   LocalCellOffset(s);
+  return true;
 }
 
 void AvatarArgumentByte(LocalScreen& s, Interpreter& t, uint8_t b) {
@@ -307,7 +297,6 @@ void AvatarArgumentByte(LocalScreen& s, Interpreter& t, uint8_t b) {
 
 void AvatarRepeatPattern(LocalScreen& s, Interpreter& term, const std::string& pattern, int count) {
   if (term.WalkDepth >= AvatarWalkDepthLimit || count <= 0) return;
-  if (term.WalkDepth == 0) term.WalkBudget = AvatarWalkBudget;
   ++term.WalkDepth;
   PatternWalk walk(pattern);
   for (int pass = 0; pass < count; ++pass)

@@ -1,5 +1,6 @@
-// The byte state machine: plain bytes, ANSI sequences and ANSI music. The
-// AVATAR codes are in avatar.cpp.
+// The state machine: plain bytes, ANSI sequences and ANSI music, taken in
+// one loop over whatever part of the text is at hand. The AVATAR codes are
+// in avatar.cpp.
 #include "doorkit/output/interpreter.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       if (t.AvatarEnabled) AvatarBeginRepeatChar(t);
       break;
     case 12:  // form feed
-      ChargeWalk(t, WindowCells(s));
       s.Attribute = 3;
       LocalClearWindow(s);
       break;
@@ -35,18 +35,10 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       t.Avatar = AvatarState::None;
       break;
     case 13: LocalCarriageReturn(s); break;
-    case 10:
-      if (s.CursorRow == s.WindowBottom) ChargeWalk(t, WindowCells(s));  // it scrolls
-      LocalLineFeed(s);
-      break;
+    case 10: LocalLineFeed(s); break;
     case 8: LocalBackspace(s); break;
     case 9: LocalTab(s); break;
-    default:
-      // The last cell of the window scrolls it. (Tested with >=: a single
-      // wide compare of the pair would stall on the cursor just stored.)
-      if (s.CursorCol >= s.WindowRight && s.CursorRow >= s.WindowBottom) ChargeWalk(t, WindowCells(s));
-      LocalPutChar(s, b);
-      break;
+    default: LocalPutChar(s, b); break;
   }
 }
 
@@ -109,23 +101,29 @@ void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
   Normal(t);
 }
 
-void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
-  if (b >= '0' && b <= '9') {
-    if (t.ParamValue < 199) {
+// The digits and semicolons of an ANSI sequence, from where the text
+// before left them; stops at any other byte, and at a digit that would take
+// the number past 199, for SequenceFinal.
+const uint8_t* Parameters(Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  for (; p < end; ++p) {
+    uint8_t b = *p;
+    if (b >= '0' && b <= '9' && t.ParamValue < 199) {
       t.ParamValue = t.ParamValue * 10 + (b - '0');
       t.ParamDigits = true;
-    } else {  // too long a number ends the sequence
-      Normal(t);
-      PlainByte(s, t, b);
+    } else if (b == ';') {
+      StoreParam(t);
+    } else {
+      break;
     }
-    return;
   }
+  return p;
+}
+
+// The byte that ends an ANSI sequence.
+void SequenceFinal(LocalScreen& s, Interpreter& t, uint8_t b) {
   switch (b) {
     case 'M':  // ANSI music
       t.Music = MusicState::Started;
-      return;
-    case ';':
-      StoreParam(t);
       return;
     case 'H':
     case 'f':  // cursor position, window-relative
@@ -158,7 +156,6 @@ void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       s.CursorRow = s.SavedRow;
       break;
     case 'J':  // every form clears the whole window
-      ChargeWalk(t, WindowCells(s));
       LocalClearWindow(s);
       break;
     case 'K':  // every form clears to the end of the line
@@ -169,13 +166,21 @@ void SequenceByte(LocalScreen& s, Interpreter& t, uint8_t b) {
       return;
     case 'n':  // device status: never answered
       break;
-    default:  // not ours: shown as text
+    default:  // not ours, or a number past 199: shown as text
       Normal(t);
       PlainByte(s, t, b);
       return;
   }
   Normal(t);
   LocalCellOffset(s);
+}
+
+// An ANSI sequence's parameters and final byte, as far as the text goes.
+const uint8_t* SequenceRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  p = Parameters(t, p, end);
+  if (p == end) return p;
+  SequenceFinal(s, t, *p);
+  return p + 1;
 }
 
 void MusicByte(LocalScreen& s, Interpreter& t, uint8_t b) {
@@ -205,43 +210,76 @@ constexpr std::array<bool, 256> GlyphTable() {
 }
 constexpr std::array<bool, 256> Glyphs = GlyphTable();
 
-// The digits and semicolons of an ANSI sequence, read in one loop with the
-// rules of SequenceByte; stops at any other byte, and at a digit that the
-// 199 limit turns away, for SequenceByte to handle.
-const char* ParametersRun(Interpreter& t, const char* p, const char* end) {
-  int value = t.ParamValue;
-  bool digits = t.ParamDigits;
-  int count = t.ParamCount;
-  for (; p < end; ++p) {
-    auto b = static_cast<uint8_t>(*p);
-    if (b >= '0' && b <= '9' && value < 199) {
-      value = value * 10 + (b - '0');
-      digits = true;
-    } else if (b == ';') {
-      if (count < 10 && digits) {
-        t.Params[count++] = static_cast<int16_t>(value);
-        value = 0;
-        digits = false;
-      }
+// Bytes while an AVATAR code or a music text is collected, and the byte
+// after an ESC, one at a time.
+void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
+  if (t.Escape == EscapeState::Escape) {
+    if (b == '[') {
+      StartSequence(t);
+    } else {  // ESC x shows x
+      Normal(t);
+      PlainByte(s, t, b);
+    }
+  } else if (t.Music != MusicState::None) {
+    MusicByte(s, t, b);
+  } else if (t.Avatar == AvatarState::Command) {
+    if (!AvatarCommandByte(s, t, b)) PlainByte(s, t, b);  // no command: shown as text
+  } else {
+    AvatarArgumentByte(s, t, b);
+  }
+}
+
+// Normal bytes: runs of glyphs, line ends and whole ANSI sequences in tight
+// loops, the rest one at a time; returns where the state left Normal or the
+// text ended.
+const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  while (p < end) {
+    uint8_t b = *p;
+    if (Glyphs[b]) {
+      p += LocalPutRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);
+      continue;
+    }
+    ++p;
+    if (b == '\r') {  // line ends, as common as sequences in art
+      LocalCarriageReturn(s);
+    } else if (b == '\n') {
+      LocalLineFeed(s);
+    } else if (b == Esc && p < end && *p == '[') {
+      t.Avatar = AvatarState::None;
+      StartSequence(t);
+      p = SequenceRun(s, t, p + 1, end);
+      if (t.Escape != EscapeState::Normal) return p;
     } else {
-      break;
+      PlainByte(s, t, b);
+      if (t.Escape != EscapeState::Normal) return p;
     }
   }
-  t.ParamValue = value;
-  t.ParamDigits = digits;
-  t.ParamCount = count;
   return p;
 }
 
-// The parameters and final byte of an ANSI sequence, as far as text goes.
-const char* SequenceRun(LocalScreen& s, Interpreter& term, const char* p, const char* end) {
-  p = ParametersRun(term, p, end);
-  if (p == end) return p;
-  if (*p == 'm')  // by far the most common
-    SelectGraphicRendition(s, term);
-  else
-    SequenceByte(s, term, static_cast<uint8_t>(*p));
-  return p + 1;
+// The one loop of the machine, over any part of a text, down to one byte.
+// Every byte is a unit of work. Text bytes add to the budget, after each
+// step: every byte of a run costs less than it adds, so a run's bytes are
+// reckoned together, and the bytes that may cost more (the AVATAR and
+// music bytes) are each a step of their own, whose walks may spend what the
+// byte itself adds.
+void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end, bool text) {
+  while (p < end) {
+    const uint8_t* from = p;
+    if (t.Escape == EscapeState::Normal) {
+      p = NormalRun(s, t, p, end);
+    } else if (t.Escape == EscapeState::Sequence && t.Music == MusicState::None &&
+               t.Avatar == AvatarState::None) {
+      p = SequenceRun(s, t, p, end);
+    } else {
+      if (text) t.WorkLimit += WorkPerByte;
+      ByteStep(s, t, *p++);
+      from = p;  // its budget added already
+      s.Work += 1;
+    }
+    s.Work += p - from;
+    if (text) t.WorkLimit = std::min(t.WorkLimit + WorkPerByte * (p - from), s.Work + WorkKept);
+  }
 }
 
 }  // namespace
@@ -252,67 +290,15 @@ void InterpreterReset(Interpreter& term) {
   term.Avatar = AvatarState::None;
 }
 
-void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b) {
-  switch (term.Escape) {
-    case EscapeState::Normal:
-      PlainByte(s, term, b);
-      break;
-    case EscapeState::Escape:
-      if (b == '[') {
-        StartSequence(term);
-      } else {  // ESC x shows x
-        Normal(term);
-        PlainByte(s, term, b);
-      }
-      break;
-    case EscapeState::Sequence:
-      if (term.Music != MusicState::None)
-        MusicByte(s, term, b);
-      else if (term.Avatar == AvatarState::Command)
-        AvatarCommandByte(s, term, b);
-      else if (term.Avatar == AvatarState::Arguments)
-        AvatarArgumentByte(s, term, b);
-      else
-        SequenceByte(s, term, b);
-      break;
-  }
+void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b) { Interpret(s, term, &b, &b + 1, true); }
+
+void InterpretWalked(LocalScreen& s, Interpreter& term, const uint8_t* p, const uint8_t* end) {
+  Interpret(s, term, p, end, false);
 }
 
-// Runs of glyphs and whole ANSI sequences are taken in tight loops here;
-// every other byte, and every byte while an AVATAR code or music text is
-// collected, goes through LocalInterpret. Both ways end in the same state.
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    if (term.Escape == EscapeState::Normal) {
-      if (Glyphs[static_cast<uint8_t>(*p)]) {
-        p += LocalPutRun(s, std::string_view(p, static_cast<size_t>(end - p)), Glyphs);
-        if (p == end) break;
-      }
-      if (*p == '\r') {  // line ends, as common as sequences in art
-        LocalCarriageReturn(s);
-        ++p;
-        continue;
-      }
-      if (*p == '\n') {
-        LocalLineFeed(s);
-        ++p;
-        continue;
-      }
-      if (*p == Esc && end - p >= 2 && p[1] == '[') {
-        term.Avatar = AvatarState::None;
-        StartSequence(term);
-        p = SequenceRun(s, term, p + 2, end);
-        continue;
-      }
-    } else if (term.Escape == EscapeState::Sequence && term.Music == MusicState::None &&
-               term.Avatar == AvatarState::None) {
-      p = SequenceRun(s, term, p, end);
-      continue;
-    }
-    LocalInterpret(s, term, static_cast<uint8_t>(*p++));
-  }
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  Interpret(s, term, p, p + text.size(), true);
   LocalPlaceCursor(s);
 }
 

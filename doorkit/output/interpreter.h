@@ -18,9 +18,19 @@ enum class AvatarState : uint8_t { None, Command, Arguments };
 // Bounds on the repeat-pattern walk, which the codes alone leave unbounded
 // (a pattern can rewrite its own front for ever, or complete another
 // repeat-pattern code while it is walked).
-inline constexpr size_t AvatarPatternCap = 65536;      // bytes of a rewritten pattern
-inline constexpr int64_t AvatarWalkBudget = 1 << 25;   // units for one count byte's walks
-inline constexpr int AvatarWalkDepthLimit = 8;         // walks nested inside walks
+inline constexpr size_t AvatarPatternCap = 65536;  // bytes of a rewritten pattern
+inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
+
+// The interpreter's work is bounded by its input. Every byte of text adds
+// WorkPerByte units to what the screen's Work may reach; what a byte leaves
+// unspent is kept for the bytes after it, up to WorkKept. Walks end when
+// the screen's Work reaches the limit; nothing else is ever cut. A form
+// feed's 2,001 units are the most that one byte outside a walk costs, bar
+// the count of a repeated character (8,256 at most, its three bytes
+// 12,288); 259 bytes make the longest AVATAR code, whose walk may spend
+// all that its bytes brought.
+inline constexpr int64_t WorkPerByte = 4096;
+inline constexpr int64_t WorkKept = 259 * WorkPerByte;
 
 struct Interpreter {
   EscapeState Escape = EscapeState::Normal;
@@ -36,17 +46,20 @@ struct Interpreter {
   std::string AvatarPattern;
   bool AvatarEnabled = true;
   std::array<uint8_t, 8> AnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
-  // The walk in progress: how deep walks are nested, and the units left of
-  // the budget that the outermost walk started with.
+  // How deep walks are nested, and the screen's Work at which they end.
   int WalkDepth = 0;
-  int64_t WalkBudget = 0;
+  int64_t WorkLimit = 0;
 };
 
 // Back to the idle state: Normal, no music, no AVATAR collection.
 void InterpreterReset(Interpreter& term);
+// One byte of text, as LocalWrite takes each of its bytes.
 void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b);
-// Shows pattern count times through LocalInterpret, expanding the nested
-// repeats (^V ^Y k sub-pattern m) it holds; the caller's pattern is not changed.
+// Bytes that a walk hands on: they spend the budget and add nothing to it.
+void InterpretWalked(LocalScreen& s, Interpreter& term, const uint8_t* p, const uint8_t* end);
+// Shows pattern count times through the interpreter, expanding the nested
+// repeats (^V ^Y k sub-pattern m) it holds; the caller's pattern is not
+// changed. The walk spends the budget that term holds.
 void AvatarRepeatPattern(LocalScreen& s, Interpreter& term, const std::string& pattern, int count);
 
 }  // namespace doorkit

@@ -9,9 +9,10 @@
 namespace doorkit {
 namespace {
 
-void Blank(uint8_t* cell, int attribute) {
-  cell[0] = ' ';
-  cell[1] = static_cast<uint8_t>(attribute);
+// Blanks `cells` cells of one row in the current attribute.
+void BlankCells(LocalScreen& s, uint8_t* at, int cells) {
+  platform::CellRow(' ', static_cast<uint8_t>(s.Attribute)).CopyTo(at, cells);
+  s.Work += cells;
 }
 
 // Wrap at once past the right edge; scroll past the bottom.
@@ -34,6 +35,7 @@ void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
   s.Attribute = 7;
   s.ScreenRows = screenRows;
   InterpreterReset(term);
+  term.WorkLimit = s.Work;  // no budget until text brings it
   term.AnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
   LocalSetWindow(s, 1, 1, 80, screenRows);
 }
@@ -62,10 +64,12 @@ void LocalPutChar(LocalScreen& s, uint8_t b) {
   if (s.InsertMode && s.CursorCol < s.WindowRight) {
     uint8_t* from = LocalCell(s, s.CursorRow, s.CursorCol);
     std::memmove(from + 2, from, static_cast<size_t>(s.WindowRight - s.CursorCol) * 2);
+    s.Work += s.WindowRight - s.CursorCol;
   }
   uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
   cell[0] = b;
   cell[1] = static_cast<uint8_t>(s.Attribute);
+  s.Work += 1;
   AdvanceAfterPut(s);
 }
 
@@ -133,9 +137,11 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
     }
     s.CursorCol += static_cast<int>(at - from);
     s.CellOffset += static_cast<int>(at - from) * 2;
+    s.Work += static_cast<int64_t>(at - from);
     if (at == text.size() || !glyph[static_cast<uint8_t>(text[at])]) return at;
     cell[0] = static_cast<uint8_t>(text[at++]);
     cell[1] = attr;
+    s.Work += 1;
     AdvanceAfterPut(s);
   }
 }
@@ -157,7 +163,7 @@ void LocalLineFeed(LocalScreen& s) {
 void LocalBackspace(LocalScreen& s) {
   if (s.CursorCol > s.WindowLeft) {
     s.CursorCol -= 1;
-    Blank(LocalCell(s, s.CursorRow, s.CursorCol), s.Attribute);
+    BlankCells(s, LocalCell(s, s.CursorRow, s.CursorCol), 1);
   }
   LocalCellOffset(s);
 }
@@ -168,7 +174,7 @@ void LocalTab(LocalScreen& s) {
 }
 
 void LocalClearWindow(LocalScreen& s) {
-  platform::VideoScrollUp(*s.Video, 0, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
+  s.Work += platform::VideoScrollUp(*s.Video, 0, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
                           s.WindowLeft - 1, s.WindowBottom - 1, s.WindowRight - 1);
   s.CursorCol = s.WindowLeft;
   s.CursorRow = s.WindowTop;
@@ -176,34 +182,31 @@ void LocalClearWindow(LocalScreen& s) {
 }
 
 void LocalClearToEol(LocalScreen& s) {
-  uint8_t* cell = LocalCell(s, s.CursorRow, s.CursorCol);
-  for (int c = s.CursorCol; c <= s.WindowRight; ++c, cell += 2) Blank(cell, s.Attribute);
+  BlankCells(s, LocalCell(s, s.CursorRow, s.CursorCol), s.WindowRight - s.CursorCol + 1);
 }
 
 void LocalDeleteChar(LocalScreen& s) {
   uint8_t* at = LocalCell(s, s.CursorRow, s.CursorCol);
   std::memmove(at, at + 2, static_cast<size_t>(s.WindowRight - s.CursorCol) * 2);
-  Blank(LocalCell(s, s.CursorRow, s.WindowRight), s.Attribute);
+  s.Work += s.WindowRight - s.CursorCol;
+  BlankCells(s, LocalCell(s, s.CursorRow, s.WindowRight), 1);
 }
 
 void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
-  const auto attr = static_cast<uint8_t>(s.Attribute);
+  const platform::CellRow cells(b, static_cast<uint8_t>(s.Attribute));
+  s.Work += count;
   while (count > 0) {
-    // The cells before the right edge in one loop; the edge cell wraps.
-    int take = std::min(count, s.WindowRight - s.CursorCol);
-    uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
-    for (int i = 0; i < take; ++i, cell += 2) {
-      cell[0] = b;
-      cell[1] = attr;
-    }
-    s.CursorCol += take;
-    s.CellOffset += take * 2;
+    // The cells up to the right edge in one copy; the edge cell wraps.
+    int take = std::min(count, s.WindowRight - s.CursorCol + 1);
+    cells.CopyTo(s.Video->Bytes.data() + s.CellOffset, take);
     count -= take;
-    if (count == 0) break;
-    cell[0] = b;
-    cell[1] = attr;
-    --count;
-    AdvanceAfterPut(s);
+    if (s.CursorCol + take > s.WindowRight) {
+      s.CursorCol = s.WindowRight;
+      AdvanceAfterPut(s);
+    } else {
+      s.CursorCol += take;
+      s.CellOffset += take * 2;
+    }
   }
 }
 
@@ -212,11 +215,11 @@ void LocalScrollUp(LocalScreen& s) {
     // Full-width rows lie end to end: the window moves up in one step.
     uint8_t* top = LocalCell(s, s.WindowTop, 1);
     std::memmove(top, top + s.RowStride, static_cast<size_t>((s.WindowBottom - s.WindowTop) * s.RowStride));
-    uint8_t* cell = LocalCell(s, s.WindowBottom, 1);
-    for (int c = 1; c <= platform::VideoCols; ++c, cell += 2) Blank(cell, s.Attribute);
+    s.Work += (s.WindowBottom - s.WindowTop) * platform::VideoCols;
+    BlankCells(s, LocalCell(s, s.WindowBottom, 1), platform::VideoCols);
     return;
   }
-  platform::VideoScrollUp(*s.Video, 1, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
+  s.Work += platform::VideoScrollUp(*s.Video, 1, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
                           s.WindowLeft - 1, s.WindowBottom - 1, s.WindowRight - 1);
 }
 
@@ -225,21 +228,20 @@ void LocalScrollArea(LocalScreen& s, int direction, int top, int left, int botto
   if (lines == 0) lines = s.ScreenRows;
   auto attr = static_cast<uint8_t>(attribute);
   if (direction == 1)
-    platform::VideoScrollDown(*s.Video, lines, attr, top - 1, left - 1, bottom - 1, right - 1);
+    s.Work += platform::VideoScrollDown(*s.Video, lines, attr, top - 1, left - 1, bottom - 1, right - 1);
   else
-    platform::VideoScrollUp(*s.Video, lines, attr, top - 1, left - 1, bottom - 1, right - 1);
+    s.Work += platform::VideoScrollUp(*s.Video, lines, attr, top - 1, left - 1, bottom - 1, right - 1);
 }
 
 void LocalFillArea(LocalScreen& s, uint8_t ch, uint8_t attr, int lines, int columns) {
   int farCol = s.CursorCol + columns;
   int farRow = s.CursorRow + lines;
   LocalClamp(s, farCol, farRow);
+  if (farCol <= s.CursorCol) return;
+  const platform::CellRow cells(ch, attr);
   for (int r = s.CursorRow; r < farRow; ++r) {
-    uint8_t* cell = LocalCell(s, r, s.CursorCol);
-    for (int c = s.CursorCol; c < farCol; ++c, cell += 2) {
-      cell[0] = ch;
-      cell[1] = attr;
-    }
+    cells.CopyTo(LocalCell(s, r, s.CursorCol), farCol - s.CursorCol);
+    s.Work += farCol - s.CursorCol;
   }
 }
 

@@ -24,6 +24,10 @@ struct LocalScreen {
   int CellOffset = 0;
   bool InsertMode = false;
   int ScreenRows = 24;  // rows the door uses, as DoorOpen capped them
+  // Units of work done on this screen since it was made: one a byte
+  // interpreted, one a cell written, cleared, moved or scrolled. The
+  // interpreter's budget is counted against it.
+  int64_t Work = 0;
 };
 
 void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
