@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to LocalWrite in a random window and checks, after
 // every text, that the cursor is inside the window, that CellOffset matches
 // it, that no cell on a row outside the window changed, and that a second
-// screen fed the same bytes one at a time through LocalInterpret (no fast
-// paths) looks the same.
+// screen fed the same bytes one at a time through LocalInterpret looks the
+// same and has done the same work, and that the work stays within the
+// budget that the bytes bring.
 //
 // Input: six header bytes (window left, right, top, bottom, the door's row
 // count, flags: bit 0 AVATAR on, bit 1 monochrome), then texts, each a
@@ -72,8 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
     Check(s, video, before);
     if (video.Bytes != slowVideo.Bytes || s.CursorRow != slow.CursorRow || s.CursorCol != slow.CursorCol ||
-        s.Attribute != slow.Attribute || term.Escape != slowTerm.Escape)
+        s.Attribute != slow.Attribute || term.Escape != slowTerm.Escape || s.Work != slow.Work ||
+        term.WorkLimit != slowTerm.WorkLimit)
       Fail("LocalWrite differs from byte-by-byte interpretation");
+    // Work bounded by input: a code's worth kept, give or take one step.
+    if (s.Work > doorkit::WorkPerByte * static_cast<int64_t>(at + 3)) Fail("work beyond the budget of the input");
   }
   return 0;
 }

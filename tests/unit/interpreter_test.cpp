@@ -240,35 +240,151 @@ TEST_F(InterpreterTest, NestedRepeatRunningPastThePatternIsDropped) {
 TEST_F(InterpreterTest, RewrittenPatternIsCappedAt65536Bytes) {
   // 255 x 255 x, 255 y, 255 z, A, B: the 65,536th byte is A, and B is
   // dropped.
+  // The walk is given more budget than its code's bytes bring.
   std::string body = "\x16\x19\x05\x16\x19\x01x\xFF\xFF"
                      "\x16\x19\x01y\xFF\x16\x19\x01z\xFF" "AB";
-  Write("\x16\x19" + std::string(1, static_cast<char>(body.size())) + body + "\x01");
+  term.WorkLimit = screen.Work + (int64_t{1} << 25);
+  doorkit::AvatarRepeatPattern(screen, term, body, 1);
   ExpectCursor(24, 17);
   EXPECT_EQ(fake.Row(24).substr(0, 17), std::string(15, 'z') + "A ");
   EXPECT_EQ(fake.Row(21), std::string(80, 'z'));
   EXPECT_EQ(fake.Row(17), std::string(65, 'x') + std::string(15, 'y'));
 }
 
-TEST_F(InterpreterTest, WalksShareABudgetOf2To25Units) {
-  // Each byte handed on costs one unit: 2^25 bytes of lines that never
-  // scroll, 80 bytes a line, then the walk ends 32 bytes into a line.
-  std::string line = std::string(79, 'x') + "\r";
-  std::string pattern;
-  while (pattern.size() + line.size() <= doorkit::AvatarPatternCap) pattern += line;
-  doorkit::AvatarRepeatPattern(screen, term, pattern, 1000);
-  ExpectCursor(1, 33);
-  Write("ok");
-  EXPECT_EQ(fake.Row(1).substr(30, 5), "xxokx");
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  return bytes;
 }
 
-TEST_F(InterpreterTest, WalkedBytesAlsoPayForTheCellsTheyTouch) {
-  // A form feed costs 1 + 24 rows x 80 = 1921 units, "A" 1: the budget
-  // lasts 17,458 passes and is overspent by the form feed of the next.
-  doorkit::AvatarRepeatPattern(screen, term, "\fA", 17458);
-  ExpectCursor(1, 2);
-  doorkit::AvatarRepeatPattern(screen, term, "\fA", 30000);
+TEST_F(InterpreterTest, WorkCountsEveryByteAndCell) {
+  // Units for the last text of each case: one a byte interpreted, one a
+  // cell written, cleared, moved or scrolled (the window is 80 x 24).
+  struct WorkCase {
+    const char* name;
+    std::string before, text;
+    int64_t units;
+  };
+  const WorkCase cases[] = {
+      {"glyphs", "", "abc", 6},
+      {"line end", "", "\r\n", 2},
+      {"backspace", "ab", "\b", 2},
+      {"colour and cursor", "", "\x1B[1;31m\x1B[5;5H", 13},
+      {"form feed", "", "\f", 1 + 1920},
+      {"clear screen", "", "\x1B[2J", 4 + 1920},
+      {"clear to end of line", "\x1B[1;71H", "\x1B[K", 3 + 10},
+      {"line feed scrolls", "\x1B[24;1H", "\n", 1 + 1920},
+      {"last cell scrolls", "\x1B[24;80H", "x", 2 + 1920},
+      {"insert mode shifts", "\x16\x09", "X", 2 + 79},
+      {"delete character", "", "\x16\x0E", 2 + 80},
+      {"AVATAR clear to end of line", "", "\x16\x07", 2 + 80},
+      {"repeat character", "", "\x19x\x50", 3 + 80},
+      {"repeat character scrolls", "\x1B[24;1H", "\x19x\x51", 3 + 81 + 1920},
+      {"fill area", "", "\x16\x0D\x1F*\x02\x03", 6 + 6},
+      {"clear area", "", "\x16\x0C\x07\x01\x02", 5 + 6},
+      {"scroll area", "", "\x16\x0A\x01\x01\x01\x03\x02", 7 + 6},
+      {"walk", "", "\x16\x19\x02" "ab\x03", 6 + 6 + 6},
+      {"nested repeat", "", "\x16\x19\x05\x16\x19\x01" "b\x03\x01", 9 + 4 + 3 + 3},
+  };
+  for (const WorkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Write(c.before);
+    int64_t before = screen.Work;
+    Write(c.text);
+    EXPECT_EQ(screen.Work - before, c.units);
+  }
+}
+
+TEST_F(InterpreterTest, WalksEndWhenTheBudgetIsSpent) {
+  // A walk hands on no byte once the screen's work has reached the limit:
+  // the form feed (1,921 units) is handed on, the A after it is not.
+  term.WorkLimit = screen.Work + 1921;
+  doorkit::AvatarRepeatPattern(screen, term, "\fA", 1000);
   ExpectCursor(1, 1);
-  EXPECT_EQ(fake.Row(1)[0], ' ');
+  term.WorkLimit = screen.Work + 1922;
+  doorkit::AvatarRepeatPattern(screen, term, "\fA", 1000);
+  ExpectCursor(1, 2);
+
+  // A code's walk may spend what its bytes brought and no more: this one
+  // would rewrite its front for ever.
+  const std::string forever = "\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01";
+  SetUp();
+  int64_t before = screen.Work;
+  Write(forever);
+  EXPECT_GE(screen.Work - before, 10 * (doorkit::WorkPerByte - 1));
+  EXPECT_LE(screen.Work - before, 11 * doorkit::WorkPerByte);
+  // What is not spent is kept, up to a longest code's worth.
+  SetUp();
+  Write(std::string(1000, 'x'));
+  EXPECT_EQ(term.WorkLimit - screen.Work, doorkit::WorkKept);
+}
+
+TEST_F(InterpreterTest, SlowInputsCostWorkInProportionToTheirLength) {
+  // Nested walks of clear-to-end-of-line, typed into a field a byte at a
+  // time; a field and a screen file of them; a pattern that rewrites its
+  // front for ever; a walk of form feeds and one of repeats that scroll.
+  const std::string typed = FromHex("1619" "0a16" "1906" "1619" "0216" "07ff" "80ff");
+  auto times = [](const std::string& text, size_t n) {
+    std::string all;
+    while (all.size() < n) all += text;
+    return all;
+  };
+  struct SlowCase {
+    const char* name;
+    std::string text;
+    size_t chunk;  // bytes a write
+  };
+  const SlowCase cases[] = {
+      {"typed codes", typed, 1},
+      {"a field of typed codes", times(typed, 70), 1},
+      {"a screen file of codes", times(typed, 4096), 4096},
+      {"front rewritten for ever", times("\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01", 2000), 256},
+      {"form feeds walked", times("\x16\x19\x05\x16\x19\x01\f\xFF\xFF", 900), 9},
+      {"scrolling repeats walked", times("\x1B[24;80H\x16\x19\x03\x19x\xFF\xFF", 1500), 15},
+  };
+  for (const SlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    int64_t before = screen.Work;
+    for (size_t at = 0; at < c.text.size(); at += c.chunk) Write(c.text.substr(at, c.chunk));
+    // Give or take the cost of the step that overspends.
+    EXPECT_LE(screen.Work - before, doorkit::WorkPerByte * static_cast<int64_t>(c.text.size() + 3));
+    Write("\x1B[0m\f\x16\x06ok");  // the interpreter is ready for more
+    EXPECT_EQ(fake.Row(1).substr(0, 4), " ok ");
+  }
+}
+
+// A screen in AVATAR art: runs as repeated characters, rows as repeated
+// patterns with repeats nested inside, the whole painted over eight times
+// by one pattern. The same screen in plain cells must come out of it.
+TEST_F(InterpreterTest, AvatarArtIsNotCut) {
+  std::string plain, art;
+  auto attr = [](uint8_t a) { return "\x16\x01"s + static_cast<char>(a); };
+  const std::string border = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  const std::string inside = "\xBA" + std::string(26, '\xB0') + std::string(26, '\xB1') + std::string(26, '\xB2') + "\xBA";
+  std::string motif;
+  for (int i = 0; i < 40; ++i) motif += "\xDF\xDC";
+  plain = attr(0x1F) + border;
+  for (int row = 2; row <= 21; ++row) plain += attr(0x1B) + inside;
+  plain += attr(0x4E) + motif + attr(0x1F) + "\xC8" + std::string(78, '\xCD') + "\xBC";
+
+  auto run = [](char c, int n) { return "\x19"s + c + static_cast<char>(n); };
+  auto pattern = [](const std::string& body, int n) {
+    return "\x16\x19"s + static_cast<char>(body.size()) + body + static_cast<char>(n);
+  };
+  const std::string insideRow = attr(0x1B) + "\xBA" + run('\xB0', 26) + run('\xB1', 26) + run('\xB2', 26) + "\xBA";
+  std::string screenArt = "\x16\x08\x01\x01" + attr(0x1F) + "\xC9" + run('\xCD', 78) + "\xBB" + pattern(insideRow, 20) +
+                          attr(0x4E) + pattern("\xDF\xDC", 40) + attr(0x1F) + "\xC8" + run('\xCD', 78) + "\xBC";
+  ASSERT_LE(screenArt.size(), 255u);
+  art = pattern(screenArt, 8);
+
+  Write(plain);
+  const auto expected = fake.video.Bytes;
+  SetUp();
+  Write(art);
+  EXPECT_TRUE(fake.video.Bytes == expected);
+  EXPECT_EQ(fake.Row(22).substr(0, 4), "\xDF\xDC\xDF\xDC");
 }
 
 TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
@@ -282,12 +398,6 @@ TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
   Write("ok");
   EXPECT_EQ(fake.Row(1).substr(0, 3), "ok ");
   ExpectCursor(1, 3);
-}
-
-std::string FromHex(std::string_view hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-  return bytes;
 }
 
 // Inputs the fuzzer found, replayed as it runs them: six header bytes
@@ -308,6 +418,7 @@ TEST_F(InterpreterTest, FuzzerFindingsStayInTheWindow) {
     SCOPED_TRACE(hex);
     std::string input = FromHex(hex);
     SetUp();
+    const int64_t workBefore = screen.Work;
     for (size_t i = 0; i < fake.video.Bytes.size(); ++i) fake.video.Bytes[i] = static_cast<uint8_t>(i * 7 + 3);
     const auto before = fake.video.Bytes;
     auto header = [&](int i) { return static_cast<uint8_t>(input[static_cast<size_t>(i)]); };
@@ -334,6 +445,8 @@ TEST_F(InterpreterTest, FuzzerFindingsStayInTheWindow) {
         }
       }
     }
+    // They once took seconds: now their work is bounded by their length.
+    EXPECT_LE(screen.Work - workBefore, doorkit::WorkPerByte * static_cast<int64_t>(input.size() + 3));
   }
 }
 
