@@ -37,6 +37,7 @@ int64_t CpuMicros() {
   doorkit::Door door(os.Get());
   doorkit::DoorSwitches switches;
   switches.Socket = socket;
+  switches.Encoding = doorkit::CallerEncoding::Cp437;  // the caller here never answers the question
   if (!doorkit::DoorSelectStream(door, switches, {}, 1).empty()) os.System().EndProgram(1);
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
   doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);

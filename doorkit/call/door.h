@@ -9,6 +9,7 @@
 #include "doorkit/call/door_call.h"
 #include "doorkit/output/interpreter.h"
 #include "doorkit/output/local_screen.h"
+#include "platform/cp437_utf8.h"
 #include "platform/platform.h"
 
 namespace doorkit {
@@ -49,6 +50,14 @@ struct CallClock {
   int32_t LastTicks = 0;  // the tick count at the last reading, to tell a midnight
 };
 
+// The caller's bytes on their way to becoming keys: those the encoding
+// question held back, and a UTF-8 caller's characters as CP437.
+struct CallerInput {
+  std::string Pending;  // CP437, read from Head on
+  size_t Head = 0;
+  platform::Utf8Decoder Decoder;
+};
+
 // A job the door runs every `IntervalTicks` from the kit's waits and sends.
 struct DoorTimer {
   int32_t IntervalTicks = 0;
@@ -69,6 +78,8 @@ struct Door {
   WatchState Watch;
   CallClock Clock;
   std::vector<DoorTimer> Timers;
+  CallerInput Input;
+  std::string CallerText;  // a send as a UTF-8 caller gets it; its room is reused
 };
 
 }  // namespace doorkit

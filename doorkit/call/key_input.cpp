@@ -3,16 +3,16 @@
 #include <array>
 #include <cstdlib>
 
+#include "doorkit/call/caller_input.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
+#include "doorkit/output/caller_text.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {
 namespace {
 
 constexpr char Escape = '\x1B';
-
-bool CallerByteWaiting(Door& door) { return door.Os.Serial.SerialCharsWaiting() != 0; }
 
 // A local key for the door: an Alt key is left for the watchdog's poll.
 bool DoorKeyWaiting(Door& door) { return LocalKeyWaiting(door) && !door.Os.Local.AltHeld(); }
@@ -119,7 +119,7 @@ std::string DoorReadKey(Door& door) {
 
 int InputWaiting(Door& door) {
   WatchdogPoll(door);
-  int remote = door.Os.Serial.SerialCharsWaiting();
+  int remote = CallerByteWaiting(door) ? 1 : 0;
   return DoorKeyWaiting(door) ? 1 : remote;
 }
 
@@ -133,23 +133,24 @@ int InputWithin(Door& door, int ticks) {
 }
 
 void FlushInput(Door& door) {
-  door.Os.Serial.SerialPurgeInput();
+  PurgeCallerInput(door);
   while (LocalKeyWaiting(door)) door.Os.Local.ReadKey();
 }
 
 std::string ReadRemoteChar(Door& door) {
-  if (!CallerByteWaiting(door)) return {};
-  return std::string(1, static_cast<char>(door.Os.Serial.SerialReadChar()));
+  int byte = ReadCallerByte(door);
+  if (byte < 0) return {};
+  return std::string(1, static_cast<char>(byte));
 }
 
 int CarrierLost(Door& door) { return door.Os.Serial.SerialCarrierLost(); }
 
 void SetDTR(Door& door, int flag) { door.Os.Serial.SerialSetDTR(flag); }
 
-void SendRaw(Door& door, std::string_view text) { door.Os.Serial.SerialSend(text); }
+void SendRaw(Door& door, std::string_view text) { door.Os.Serial.SerialSend(ForCaller(door, text)); }
 
 void SendBoth(Door& door, std::string_view text) {
-  door.Os.Serial.SerialSend(text);
+  door.Os.Serial.SerialSend(ForCaller(door, text));
   LocalWrite(door, text);
 }
 

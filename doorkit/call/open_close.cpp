@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "doorkit/call/call_clock.h"
+#include "doorkit/call/encoding_question.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
@@ -110,6 +111,7 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   ClockStart(door);
   StatusUpdate(door, 1);
   WatchdogPoll(door);
+  SettleCallerEncoding(door);
   DoorClearScreen(door);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/call/status_line.h"
+#include "doorkit/output/caller_text.h"
 #include "doorkit/output/local_screen.h"
 
 namespace doorkit {
@@ -56,7 +57,7 @@ void LocalWrite(Door& door, std::string_view text) {
 void LocalPresent(Door& door) { door.Os.Local.Draw(door.Os.Video); }
 
 void DoorSend(Door& door, std::string_view text) {
-  door.Os.Serial.SerialSend(text);
+  door.Os.Serial.SerialSend(ForCaller(door, text));
   Interpret(door, text);
   StatusUpdate(door, 0);
   LocalPresent(door);

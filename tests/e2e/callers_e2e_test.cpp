@@ -3,6 +3,7 @@
 // question, one that never answers, and the switches that decide instead.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,75 @@ TEST_F(CallersE2e, ClearHomesTheCursorOnArrivalAndAfterAPost) {
   Post("hello");
   EXPECT_EQ(s.Row(2).substr(0, 5), " qwyx");
   EXPECT_EQ(Trim(s.Row(20)), "hello - (john doe)");
+  EndCall();
+}
+
+const std::string Rule = " ─";  // how both rules begin
+const std::string VacancyUtf8 = "≡ VACANCY ≡";
+
+// The wall's marks went out as their CP437 byte, not as UTF-8.
+bool Cp437OnTheWire(const Session& s) {
+  return s.Received().find('\xF0') != std::string::npos && s.Received().find("≡") == std::string::npos;
+}
+
+// A terminal of today: the door asks, the terminal answers as UTF-8, and
+// the wall's line and block characters arrive as the characters they are;
+// what the caller types in UTF-8 is stored as CP437 and shown to a CP437
+// caller as the same characters.
+TEST_F(CallersE2e, Utf8TerminalSeesTheWallAndPostsInUtf8) {
+  e2e::Launch launch = Door();
+  launch.Caller = e2e::Terminal::Utf8;
+  Session& s = Start(launch);
+  EXPECT_EQ(s.Received().substr(0, e2e::EncodingQuestion.size()), e2e::EncodingQuestion);
+  EXPECT_EQ(s.Row(3).substr(0, Rule.size()), Rule);
+  EXPECT_EQ(s.Row(3), s.Row(21));
+  EXPECT_EQ(Trim(s.Row(8)), VacancyUtf8);
+  EXPECT_EQ(s.Row(2).substr(0, 5), " qwyx");
+  Post("Café über ½");
+  EXPECT_EQ(Trim(s.Row(20)), "café über ½ - (john doe)");
+  EndCall();
+  std::vector<std::string> wall = dir.Lines("SCRAWLX.DAT");
+  ASSERT_EQ(wall.size(), 17u);
+  EXPECT_EQ(wall.back(), "caf\x82 \x81" "ber \xAB - (john doe)");
+
+  Session& old = Start(Door());  // a BBS terminal, CP437
+  EXPECT_EQ(Trim(old.Row(20)), "café über ½ - (john doe)");
+  EXPECT_EQ(Trim(old.Row(8)), VacancyUtf8);
+  EXPECT_TRUE(Cp437OnTheWire(old));
+  EndCall();
+}
+
+TEST_F(CallersE2e, TerminalThatNeverAnswersGetsCp437AndTheWallWithinTwoSeconds) {
+  for (e2e::Terminal terminal : {e2e::Terminal::Cp437, e2e::Terminal::Utf8}) {
+    e2e::Launch launch = Door();
+    launch.Caller = terminal;
+    launch.Mute = true;
+    auto started = std::chrono::steady_clock::now();
+    session = std::make_unique<Session>(launch);
+    ASSERT_TRUE(WaitForBar(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    session->WaitQuiet();
+    EXPECT_TRUE(Cp437OnTheWire(*session));
+    EndCall();
+  }
+}
+
+// Either switch decides without a question, whatever the terminal would answer.
+TEST_F(CallersE2e, EncodingSwitchesDecideWithoutAsking) {
+  e2e::Launch utf8 = Door({"--encoding=utf8"});
+  utf8.Caller = e2e::Terminal::Utf8;
+  utf8.Mute = true;
+  Session& s = Start(utf8);
+  EXPECT_EQ(s.Received().find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(Trim(s.Row(8)), VacancyUtf8);
+  EXPECT_EQ(s.Row(21).substr(0, Rule.size()), Rule);
+  EndCall();
+
+  e2e::Launch cp437 = Door({"--encoding=cp437"});
+  cp437.Caller = e2e::Terminal::Utf8;  // it would answer as UTF-8 if asked
+  Session& t = Start(cp437);
+  EXPECT_EQ(t.Received().find("\x1B[6n"), std::string::npos);
+  EXPECT_TRUE(Cp437OnTheWire(t));
   EndCall();
 }
 

@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 // Bounded waits take milliseconds; this one suits a door's screen.
 inline constexpr int DefaultWaitMs = 5000;
 
+// What a door on the kit sends an ANSI caller first unless --encoding
+// decides: the question whether the terminal speaks UTF-8 (two cursor
+// position requests around a UTF-8 sample), then the wipe of its line.
+inline const std::string EncodingQuestion = "\r\x1B[6n\xE2\xA0\xA4\xE2\xA0\xA4\x1B[6n\r\x1B[K";
+
 // The UTF-8 form of CP437 text; bytes below 128 are passed as they are, so
 // control sequences reach the emulator untouched.
 std::string Cp437ToUtf8(std::string_view bytes);

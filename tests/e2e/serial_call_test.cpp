@@ -41,9 +41,9 @@ TEST_F(SerialCall, TheCallerSeesTheDoorAndTheDoorEchoesTheCallersKeys) {
   s.Send("\r");
   EXPECT_EQ(s.WaitExit(), 0);
   EXPECT_TRUE(s.WaitRow(3, "calldoor done"));
-  // Byte for byte: the cleared screen first, nothing echoed or translated
+  // Byte for byte: the question and the cleared screen first, nothing echoed or translated
   // by either end of the line.
-  EXPECT_EQ(s.Received(), "\x1B[0m\x1B[2J\x1B[H" "calldoor ready\r\nh\xC4i\r\ncalldoor done\r\n\x1B[0m");
+  EXPECT_EQ(s.Received(), e2e::EncodingQuestion + "\x1B[0m\x1B[2J\x1B[H" "calldoor ready\r\nh\xC4i\r\ncalldoor done\r\n\x1B[0m");
   EXPECT_EQ(dir.StderrText(), "");
 }
 

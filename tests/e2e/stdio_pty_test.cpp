@@ -81,7 +81,7 @@ TEST_F(StdioPty, TheCallersControlKeysAreKeysAndTheTerminalIsRestored) {
   const std::string keys = "a\x03\x1C\x1A\x13\x11\x04\x15\x16\x08\n" "b";
   door.Send(keys);
   ASSERT_TRUE(door.WaitUntil([&] { return door.Received().find('b') != std::string::npos; }));
-  EXPECT_EQ(door.Received(), "\x1B[0m\x1B[2J\x1B[H" "calldoor ready\r\n" + keys);
+  EXPECT_EQ(door.Received(), e2e::EncodingQuestion + "\x1B[0m\x1B[2J\x1B[H" "calldoor ready\r\n" + keys);
   door.Send("\r");
   ExpectEndRestoringTheMode();
   EXPECT_EQ(dir.StderrText(), "");

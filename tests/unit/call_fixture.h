@@ -26,6 +26,9 @@ inline size_t Count(std::string_view text, std::string_view part) {
 
 class CallTest : public ::testing::Test {
  protected:
+  // The encoding question has tests of its own; elsewhere the caller is a
+  // CP437 terminal, as --encoding=cp437 makes it.
+  CallTest() { door.Call.Encoding = doorkit::CallerEncoding::Cp437; }
   // Opens the call and forgets what the opening sent.
   void Open() {
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);

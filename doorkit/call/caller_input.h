@@ -1,0 +1,21 @@
+#pragma once
+// The caller's bytes as the kit's key input takes them: code page 437 as
+// they come, or a UTF-8 caller's characters turned into CP437 (one without
+// a CP437 form dropped); bytes held back while the door asked the caller's
+// terminal about its encoding come first.
+#include <string_view>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+bool CallerByteWaiting(Door& door);
+// The next byte, or -1 when none waits.
+int ReadCallerByte(Door& door);
+// Drops every waiting byte, and a UTF-8 character under way.
+void PurgeCallerInput(Door& door);
+// Puts bytes that arrived before their time in front of the queue, read
+// as the caller's encoding has it.
+void HoldCallerBytes(Door& door, std::string_view raw);
+
+}  // namespace doorkit

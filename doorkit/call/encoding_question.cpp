@@ -1,0 +1,120 @@
+#include "doorkit/call/encoding_question.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "doorkit/call/caller_input.h"
+#include "doorkit/call/key_input.h"
+
+namespace doorkit {
+namespace {
+
+// The sample between the two requests: two braille cells of three bytes
+// each. They are one column wide on every UTF-8 terminal, and their
+// continuation bytes (A0-BF) are glyphs, not controls, to 8-bit terminals.
+constexpr int SampleChars = 2;
+constexpr int SampleBytes = 6;
+constexpr size_t LongestReport = 16;
+
+struct Position {
+  int Row = 0;
+  int Col = 0;
+};
+
+// Cursor position reports (ESC [ row ; col R) picked out of the caller's
+// bytes; everything else is kept, in order, for the door.
+class Answers {
+ public:
+  void Take(uint8_t b) {
+    if (under_.empty()) {
+      if (b == 27)
+        under_ += static_cast<char>(b);
+      else
+        Kept += static_cast<char>(b);
+    } else if (under_.size() == 1) {
+      if (b == '[') {
+        under_ += '[';
+      } else {
+        Flush();
+        Take(b);
+      }
+    } else if (((b >= '0' && b <= '9') || b == ';') && under_.size() < LongestReport) {
+      under_ += static_cast<char>(b);
+    } else if (b == 'R' && Report()) {
+      under_.clear();
+    } else {
+      Flush();
+      Take(b);
+    }
+  }
+  void Flush() {
+    Kept += under_;
+    under_.clear();
+  }
+  int Count() const { return count_; }
+  const Position& At(int i) const { return positions_[static_cast<size_t>(i)]; }
+
+  std::string Kept;
+
+ private:
+  // The report under way, from its "ESC [": whether it read as one.
+  bool Report() {
+    std::string_view body = std::string_view(under_).substr(2);
+    size_t semi = body.find(';');
+    if (semi == std::string_view::npos || count_ == 2) return false;
+    Position p;
+    auto row = std::from_chars(body.data(), body.data() + semi, p.Row);
+    auto col = std::from_chars(body.data() + semi + 1, body.data() + body.size(), p.Col);
+    if (row.ptr != body.data() + semi || col.ptr != body.data() + body.size()) return false;
+    positions_[static_cast<size_t>(count_++)] = p;
+    return true;
+  }
+
+  std::string under_;
+  std::array<Position, 2> positions_{};
+  int count_ = 0;
+};
+
+bool MovedPerCharacter(const Answers& answers) {
+  if (answers.Count() < 2) return false;
+  const Position &before = answers.At(0), &after = answers.At(1);
+  int moved = after.Col - before.Col;
+  return after.Row == before.Row && moved >= SampleChars && moved < SampleBytes;
+}
+
+int32_t TicksSince(Door& door, int32_t start) {
+  return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;
+}
+
+// Both reports, or what came before the time ran out or the caller left.
+Answers ReadAnswers(Door& door) {
+  Answers answers;
+  platform::SerialKit& serial = door.Os.Serial;
+  const int32_t start = door.Os.Sys.BiosTicks();
+  for (;;) {
+    while (answers.Count() < 2 && serial.SerialCharsWaiting()) answers.Take(static_cast<uint8_t>(serial.SerialReadChar()));
+    if (answers.Count() == 2 || TicksSince(door, start) >= EncodingAnswerTicks) break;
+    if (door.Os.Sys.StopRequested() || serial.SerialCarrierLost()) break;
+    std::array<int, 1> fds{serial.PollFd()};
+    door.Os.Sys.Wait(fds, door.Os.Sys.MsToNextTick());
+  }
+  answers.Flush();
+  return answers;
+}
+
+}  // namespace
+
+void SettleCallerEncoding(Door& door) {
+  CallState& call = door.Call;
+  if (call.Encoding != CallerEncoding::Auto) return;
+  call.Encoding = CallerEncoding::Cp437;
+  if (call.KitPortMode < 0 || call.EmulationLevel != 1) return;
+  SendRaw(door, EncodingQuestion);
+  Answers answers = ReadAnswers(door);
+  if (MovedPerCharacter(answers)) call.Encoding = CallerEncoding::Utf8;
+  SendRaw(door, EncodingWipe);
+  HoldCallerBytes(door, answers.Kept);
+}
+
+}  // namespace doorkit

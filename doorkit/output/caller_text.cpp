@@ -1,0 +1,13 @@
+#include "doorkit/output/caller_text.h"
+
+#include "platform/cp437_utf8.h"
+
+namespace doorkit {
+
+std::string_view ForCaller(Door& door, std::string_view text) {
+  if (door.Call.Encoding != CallerEncoding::Utf8 || door.Call.EmulationLevel >= 2) return text;
+  if (!platform::Cp437ToUtf8Text(text, door.CallerText)) return text;
+  return door.CallerText;
+}
+
+}  // namespace doorkit
