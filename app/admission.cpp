@@ -56,8 +56,14 @@ constexpr std::string_view RedRule =
 void OpenCallerStream(App& app, doorkit::Door& door) {
   const CallSetup& setup = app.Setup;
   int port = doorkit::TextNumber(setup.PortText);
+  // A port line that names no COM port matters only where the port is used.
+  if (!setup.PortError.empty() && !setup.Switches.AnyStream()) StartupError(app, setup.PortError);
   std::string error = doorkit::DoorSelectStream(door, setup.Switches, setup.DropStream, port);
   if (!error.empty()) StartupError(app, error);
+  // A local call needs the sysop at a terminal; headless it would only wait
+  // out the inactivity limit with nobody there.
+  if (!door.Os.Serial.HasStream() && !app.Os.Local.Present())
+    StartupError(app, "Local Call Without a Console!  Name the caller's stream, see scrawlx --help");
 }
 
 bool IsBarred(std::string_view userName) {

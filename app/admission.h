@@ -11,7 +11,8 @@ namespace scrawlx {
 inline constexpr std::string_view BadUsersFileName = "BADUSERS.TXT";
 
 // Opens the stream the switches or the drop file name; one that cannot be
-// opened ends the program with a start-up error naming it.
+// opened ends the program with a start-up error naming it, as does a local
+// call without a console.
 void OpenCallerStream(App& app, doorkit::Door& door);
 
 // Opens the call and returns once the caller is admitted; a caller without

@@ -1,6 +1,8 @@
 #pragma once
 // The door's own state for one run: a plain record that main creates once
 // and a test creates afresh over a fake platform.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/call_setup.h"
@@ -11,6 +13,15 @@
 
 namespace scrawlx {
 
+// The call log's share of the run: where it goes and what the call did.
+struct CallLog {
+  std::string Path;        // --log=PATH; empty: no log
+  int32_t StartTicks = 0;  // the tick count when the run began
+  int Posts = 0;           // lines stored on the wall
+  std::string Fault;       // the last fault met: the wall not read, or a post not stored
+  bool Written = false;    // the call's line is out
+};
+
 struct App {
   explicit App(platform::Platform os) : Os(os) {}
 
@@ -19,6 +30,7 @@ struct App {
   CallSetup Setup;
   doorkit::DoorCall Call;
   PortSettings Port;  // passed to DoorOpen, which may rewrite PortMode
+  CallLog Log;
 };
 
 // Descriptors that may carry the caller's stream, as far as start-up knows.

@@ -9,15 +9,18 @@ namespace scrawlx {
 struct CallSetup {
   std::string Title;
   std::string CommandLine;  // the command tail, trimmed and upper-cased
-  std::string ConfigPath;
+  std::string ConfigPath;    // as given
   bool LocalMode = false;
-  std::string DropFilePath;  // upper-cased
+  std::string DropFilePath;  // as given: --dropfile, else the configuration's line 1
   std::string SysopName;
   std::string UserName;
   std::string ConnectionText;
   std::string PortText;
   std::string GraphicsText;
   std::string MinutesText;
+  int NodeSwitch = -1;  // --node=N; -1 when not given
+  int Node = -1;        // --node, else the drop file's; -1 when neither says
+  std::string PortError;  // the drop file's port line names no COM port: the message
   doorkit::DoorSwitches Switches;     // the kit's switches after the path
   doorkit::DropFileStream DropStream;  // what a DOOR32.SYS says of the stream
 };

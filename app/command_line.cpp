@@ -1,40 +1,66 @@
 #include "app/command_line.h"
 
-#include "app/text.h"
+#include <charconv>
+#include <climits>
+
 #include "doorkit/prompts/text_utils.h"
+
+#ifndef SCRAWLX_VERSION
+#define SCRAWLX_VERSION "dev"
+#endif
 
 namespace scrawlx {
 namespace {
 
-bool StartsWithSwitch(std::string_view text) {
-  if (text.starts_with("-L")) return true;
-  return text.starts_with("/L") && (text.size() == 2 || text[2] == ' ');
+// The door's own lines of --help; the kit adds its switches' lines.
+constexpr doorkit::DoorOption Options[] = {
+    {"dropfile", "PATH", "the node's drop file, in place of the configuration's line 1"},
+    {"node", "N", "the node number for the call log (else the drop file's)"},
+    {"log", "PATH", "append one line per call to PATH, shared safely by every node"},
+};
+
+constexpr doorkit::DoorProgram Program{
+    "scrawlx", SCRAWLX_VERSION, "CONFIG",
+    "the configuration file: drop-file path, a note, the sysop's name", Options};
+
+// A node number: digits only, 0 to INT_MAX.
+int NodeNumber(std::string_view text) {
+  int value = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) return -1;
+  return value;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::string_view tail) {
+const doorkit::DoorProgram& DoorProgram() { return Program; }
+
+CommandLine ParseCommandLine(std::span<const std::string> words) {
+  doorkit::DoorCommandLine parsed = doorkit::ParseDoorCommandLine(words, Program);
   CommandLine line;
-  std::string_view original = Trim(tail);
-  line.Text = doorkit::UpperText(original);
-  if (line.Text.empty() || StartsWithSwitch(line.Text)) return line;
-
-  size_t blank = line.Text.find(' ');
-  line.HasConfigPath = true;
-  line.ConfigPath = line.Text.substr(0, blank);
-  if (blank == std::string::npos) {
-    line.LocalMode = line.Text.find("-L") != std::string::npos;
-    return line;
+  for (const std::string& w : words) {
+    if (!line.Text.empty()) line.Text += ' ';
+    line.Text += doorkit::UpperText(w);
   }
-
-  std::string_view rest = original.substr(blank + 1);
-  line.Switches = doorkit::ParseDoorSwitches(rest);
-  std::string searched = line.Text;
-  for (const doorkit::TextSpan& span : doorkit::SwitchValueSpans(rest))
-    searched.replace(blank + 1 + span.Offset, span.Length, span.Length, ' ');
-  line.LocalMode = searched.find("-L") != std::string::npos ||
-                   searched.find("/L", blank) != std::string::npos;
+  line.Help = parsed.Help;
+  line.Version = parsed.Version;
+  line.HasConfigPath = parsed.HasPath;
+  line.ConfigPath = parsed.Path;
+  line.LocalMode = parsed.LocalMode;
+  line.Switches = parsed.Switches;
+  line.Error = parsed.Error;
+  if (const doorkit::GivenOption* o = parsed.Option("dropfile")) line.DropFile = o->Value;
+  if (const doorkit::GivenOption* o = parsed.Option("log")) line.LogPath = o->Value;
+  if (const doorkit::GivenOption* o = parsed.Option("node")) {
+    line.Node = NodeNumber(o->Value);
+    if (line.Node < 0 && line.Error.empty()) line.Error = doorkit::SwitchNotValid(o->Word, Program);
+  }
   return line;
+}
+
+CommandLine ParseCommandLine(std::string_view tail) {
+  std::vector<std::string> words = doorkit::SplitWords(tail);
+  return ParseCommandLine(std::span<const std::string>(words));
 }
 
 }  // namespace scrawlx

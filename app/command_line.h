@@ -1,23 +1,36 @@
 #pragma once
-// The command tail: the configuration path first, then perhaps the local
-// switch ("-L" or "/L") and the kit's switches for the caller's stream.
+// The door's command line: the configuration path first, local mode as a
+// word of its own ("/L" or "-L"), then the kit's switches for the caller's
+// stream and the door's own (--dropfile, --node, --log).
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "doorkit/call/caller_stream.h"
+#include "doorkit/call/switches.h"
 
 namespace scrawlx {
 
 struct CommandLine {
-  std::string Text;        // trimmed and upper-cased
+  std::string Text;  // the words joined by blanks, upper-cased
+  bool Help = false;
+  bool Version = false;
   bool HasConfigPath = false;
-  std::string ConfigPath;  // upper-cased, up to the first blank
+  std::string ConfigPath;  // as given
   bool LocalMode = false;
-  doorkit::DoorSwitches Switches;  // read from the original letter case
+  doorkit::DoorSwitches Switches;
+  std::string DropFile;  // --dropfile=PATH: the drop file in place of the configuration's line 1
+  int Node = -1;         // --node=N; -1 when not given
+  std::string LogPath;   // --log=PATH
+  std::string Error;     // the start-up message for the first thing wrong; empty when none
 };
 
-// "/L" is part of many Linux paths, so it counts only after the
-// configuration path; neither switch counts inside a switch's value.
+// The door's name, version and own switches: with the kit's switches, the
+// text of --help.
+const doorkit::DoorProgram& DoorProgram();
+
+CommandLine ParseCommandLine(std::span<const std::string> words);
+// The same for words held as one text, split at blanks.
 CommandLine ParseCommandLine(std::string_view tail);
 
 }  // namespace scrawlx

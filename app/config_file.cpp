@@ -2,17 +2,25 @@
 
 #include "app/fexist.h"
 #include "app/startup_screen.h"
-#include "doorkit/prompts/text_utils.h"
+#include "app/text.h"
+#include "platform/file_check.h"
 #include "platform/files.h"
 
 namespace scrawlx {
 
 void ReadConfigFile(App& app) {
   CallSetup& setup = app.Setup;
-  if (FileExists(setup.ConfigPath) == 0) StartupError(app, setup.ConfigPath + " Not Found!");
+  std::string shown = CleanMessage(setup.ConfigPath);
+  if (FileExists(setup.ConfigPath) == 0 && !platform::ResolvePath(setup.ConfigPath))
+    StartupError(app, shown + " Not Found!");
   std::vector<std::string> lines = platform::ReadTextLines(setup.ConfigPath, 3);
-  if (lines.size() < 3) ConfigurationError(app);
-  setup.DropFilePath = doorkit::UpperText(lines[0]);
+  if (lines.size() < 3) {
+    if (std::string problem = platform::FileReadProblem(setup.ConfigPath); !problem.empty())
+      StartupError(app, shown + " Cannot Be Read: " + problem + "!");
+    ConfigurationError(app, shown + " Needs 3 Lines");
+  }
+  // --dropfile names the node's drop file; line 1 may then say anything.
+  if (setup.DropFilePath.empty()) setup.DropFilePath = lines[0];
   setup.SysopName = lines[2];
   setup.UserName = lines[2];
 }

@@ -11,10 +11,13 @@ void TakeCommandLine(App& app, const CommandLine& line) {
   CallSetup& setup = app.Setup;
   setup.CommandLine = line.Text;
   setup.Switches = line.Switches;
-  if (!line.HasConfigPath) StartupError(app, " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)");
+  setup.NodeSwitch = line.Node;
+  setup.Node = line.Node;
+  app.Log.Path = line.LogPath;
+  if (!line.Error.empty()) StartupError(app, line.Error);
   setup.ConfigPath = line.ConfigPath;
   setup.LocalMode = line.LocalMode;
-  if (!line.Switches.Invalid.empty()) StartupError(app, line.Switches.Invalid + " Not Valid!");
+  setup.DropFilePath = line.DropFile;
 }
 
 void SetLocalValues(CallSetup& setup) {
@@ -25,6 +28,7 @@ void SetLocalValues(CallSetup& setup) {
 }
 
 void RunStartup(App& app, const CommandLine& line) {
+  app.Log.StartTicks = app.Os.Sys.BiosTicks();
   app.Setup.Title = std::string(DoorTitle);
   TakeCommandLine(app, line);
   if (app.Setup.LocalMode) SetLocalValues(app.Setup);

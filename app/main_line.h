@@ -8,8 +8,9 @@ namespace scrawlx {
 
 inline constexpr std::string_view DoorTitle = "Scrawlbox Lite v2L";
 
-// Takes the command line into Setup; ends with the no-configuration screen
-// when it names no configuration file, or names a switch it cannot read.
+// Takes the command line into Setup; ends with a start-up screen when it
+// names no configuration file, or holds a word that is no switch of the
+// door's or one whose value cannot be read.
 void TakeCommandLine(App& app, const CommandLine& line);
 // The values of a local run, before the configuration is read.
 void SetLocalValues(CallSetup& setup);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/call_log.h"
 #include "app/text.h"
 #include "doorkit/output/local_text.h"
 #include "platform/files.h"
@@ -28,9 +29,14 @@ void WriteIn(App& app, int foreground, std::string_view text) {
   Write(app, text);
 }
 
+// A message on rows 2 and 3 at most: a longer one keeps its end.
+constexpr size_t MessageRoom = 159;
+
 // Clears the screen, draws the rule and writes `message` to end in
 // column 79 of row 2 (from column 1 when it is longer than that).
-void ShowMessage(App& app, std::string_view message) {
+void ShowMessage(App& app, std::string_view text) {
+  std::string message(text);
+  if (message.size() > MessageRoom) message = "..." + message.substr(message.size() - (MessageRoom - 3));
   doorkit::LocalTextClear(app.Os.Video, app.Out);
   LocalRuleLine(app);
   int column = std::max(1, 80 - static_cast<int>(message.size()));
@@ -40,12 +46,13 @@ void ShowMessage(App& app, std::string_view message) {
 }
 
 // Shows the screen on the console and ends; without a console the board's
-// log learns why from standard error.
-[[noreturn]] void EndStartup(App& app, std::string_view message) {
+// log learns why from standard error. The call log has the message too.
+[[noreturn]] void EndStartup(App& app, std::string_view message, std::string_view more = {}) {
   if (!app.Os.Local.Present()) {
     std::vector<int> caller = CallerDescriptors(app.Setup);
-    platform::LogLine("scrawlx: " + std::string(Trim(message)), caller);
+    platform::LogLine("scrawlx: " + std::string(Trim(message)) + std::string(more), caller);
   }
+  WriteCallLog(app, "error", message);
   app.Os.Local.Draw(app.Os.Video);
   app.Os.Sys.EndProgram(1);
   std::abort();  // EndProgram does not return; the compiler cannot see it through the call
@@ -67,31 +74,34 @@ void LocalRuleLine(App& app) {
   }
 }
 
-void StartupError(App& app, std::string_view message) {
+void StartupError(App& app, std::string_view text) {
+  std::string message = CleanMessage(text);
   ShowMessage(app, message);
   doorkit::LocalTextGoto(app.Os.Video, 6, 1);
   doorkit::LocalTextForeground(app.Out, Grey);
   EndStartup(app, message);
 }
 
-void ConfigurationError(App& app) {
-  std::string message = "Configuration Error!  Please check " + std::string(DocumentationName) + ".DOC";
+void ConfigurationError(App& app, std::string_view problem) {
+  std::string message = "Configuration Error!  " + CleanMessage(problem) + ", See " + std::string(DocumentationName);
   ShowMessage(app, message);
   doorkit::LocalTextGoto(app.Os.Video, 6, 1);
   EndStartup(app, message);
 }
 
-void DropFileError(App& app) {
-  std::string message = app.Setup.DropFilePath.substr(0, 50) + " Not Found!";
+void DropFileError(App& app, std::string_view text, bool listNames) {
+  std::string message = CleanMessage(text);
   ShowMessage(app, message);
   doorkit::LocalTextGoto(app.Os.Video, 4, 1);
   WriteIn(app, Grey, " This door supports ");
   WriteIn(app, Yellow, "DOOR.SYS");
-  WriteIn(app, Grey, " and ");
+  WriteIn(app, Grey, ", ");
   WriteIn(app, Yellow, "DORINFOx.DEF");
-  WriteIn(app, Grey, " -- Check your config files again! \r\n");
+  WriteIn(app, Grey, " and ");
+  WriteIn(app, Yellow, "DOOR32.SYS");
+  WriteIn(app, Grey, " -- Check your setup!\r\n");
   Write(app, "\r\n");
-  EndStartup(app, message);
+  EndStartup(app, message, listNames ? "  This door supports DOOR.SYS, DORINFOx.DEF and DOOR32.SYS" : "");
 }
 
 }  // namespace scrawlx

@@ -216,7 +216,10 @@ void WallDialogue(App& app, doorkit::Door& door) {
     std::string post = TakePost(door, name);
     if (post.empty()) continue;
     WallStore store = StoreWallLine(WallPost(post, name));
-    if (store.Stored) continue;
+    if (store.Stored) {
+      ++app.Log.Posts;
+      continue;
+    }
     notice = NotStoredNotice;
     ReportFault(app, store.Fault);
   }

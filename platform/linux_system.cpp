@@ -231,6 +231,8 @@ void LinuxSystem::Wait(std::span<const int> fds, int timeoutMs) {
 
 bool LinuxSystem::StopRequested() { return StopSignalled(); }
 
+bool LinuxSystem::StopIsHangUp() { return StopSignalWasHangUp(); }
+
 void LinuxSystem::EndProgram(int status) {
   for (auto it = restores_.rbegin(); it != restores_.rend(); ++it) (*it)();
   restores_.clear();

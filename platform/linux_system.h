@@ -20,6 +20,7 @@ class LinuxSystem final : public System {
   TimeOfDay LocalTime() override;
   void Wait(std::span<const int> fds, int timeoutMs) override;
   bool StopRequested() override;
+  bool StopIsHangUp() override;
   [[noreturn]] void EndProgram(int status) override;
   int RunShell() override;
   int RunCommand(const std::string& command) override;

@@ -16,8 +16,8 @@ volatile sig_atomic_t stopSignal = 0;
 // wakes even when the signal came just before it.
 int wakeRead = -1, wakeWrite = -1;
 
-void OnStopSignal(int) {
-  stopSignal = 1;
+void OnStopSignal(int sig) {
+  if (stopSignal == 0) stopSignal = sig;  // the first one says why the door stops
   WakeWaits();
 }
 
@@ -40,6 +40,8 @@ void InstallStopSignals() {
 }
 
 bool StopSignalled() { return stopSignal != 0; }
+
+bool StopSignalWasHangUp() { return stopSignal == SIGHUP; }
 
 int SignalWakeFd() { return wakeRead; }
 

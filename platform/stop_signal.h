@@ -8,6 +8,8 @@ namespace platform {
 void InstallStopSignals();
 // True once a stop signal arrived.
 bool StopSignalled();
+// True when the first stop signal was SIGHUP.
+bool StopSignalWasHangUp();
 // Readable once a signal (stop, resize) arrived since the last drain; -1
 // before InstallStopSignals.
 int SignalWakeFd();

@@ -24,8 +24,25 @@ SocketStream::~SocketStream() {
   if (owned_) close(io_.In);
 }
 
+std::string SocketProblem(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return "Not Open";
+  if (!S_ISSOCK(st.st_mode)) return "Is Not a Socket";
+  int value = 0;
+  socklen_t size = sizeof value;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &value, &size) == 0 && value != 0)
+    return "Is Listening, Not a Call";
+  size = sizeof value;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &size) != 0 || value != SOCK_STREAM)
+    return "Is Not a Stream Socket";
+  sockaddr_storage peer{};
+  size = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return "Is Not Connected";
+  return {};
+}
+
 std::unique_ptr<SocketStream> SocketStream::Inherit(int fd) {
-  if (!IsSocket(fd)) return nullptr;
+  if (!SocketProblem(fd).empty()) return nullptr;
   return std::make_unique<SocketStream>(fd, false);
 }
 

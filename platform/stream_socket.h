@@ -4,6 +4,7 @@
 // the connection is carrier loss; hanging up shuts the connection down.
 // Releasing never closes it: the board takes the caller back.
 #include <memory>
+#include <string>
 
 #include "platform/stream_fd.h"
 
@@ -18,8 +19,8 @@ class SocketStream final : public FdStream {
   SocketStream(const SocketStream&) = delete;
   SocketStream& operator=(const SocketStream&) = delete;
 
-  // The socket on inherited descriptor `fd`; none when it is not an open
-  // socket.
+  // The socket on inherited descriptor `fd`; none when it is not a
+  // connected stream socket (see SocketProblem).
   static std::unique_ptr<SocketStream> Inherit(int fd);
 
   size_t Read(std::span<uint8_t> into) override;
@@ -35,5 +36,10 @@ class SocketStream final : public FdStream {
 
 // True when `fd` is an open socket.
 bool IsSocket(int fd);
+
+// Why descriptor `fd` cannot carry a call: "Not Open", "Is Not a Socket",
+// "Is Listening, Not a Call", "Is Not a Stream Socket" (UDP and the like)
+// or "Is Not Connected"; empty for a connected stream socket.
+std::string SocketProblem(int fd);
 
 }  // namespace platform

@@ -35,6 +35,8 @@ class System {
   virtual void Wait(std::span<const int> fds, int timeoutMs) = 0;
   // True once a stop signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) arrived.
   virtual bool StopRequested() = 0;
+  // True when the first stop signal was SIGHUP: the board saw the line drop.
+  virtual bool StopIsHangUp() { return false; }
 
   // Ends the program: restores every terminal mode the door changed, then
   // exits with `status`.

@@ -34,11 +34,11 @@ Opened Fail(std::string message) { return {nullptr, std::move(message)}; }
 Opened OpenSwitched(Door& door, const DoorSwitches& sw) {
   if (sw.Socket >= 0) {
     auto s = platform::SocketStream::Inherit(sw.Socket);
-    if (!s) return Fail("Socket " + std::to_string(sw.Socket) + " Not Open!");
+    if (!s) return Fail("Socket " + std::to_string(sw.Socket) + " " + platform::SocketProblem(sw.Socket) + "!");
     return {std::move(s), {}};
   }
   if (sw.Stdio) {
-    if (!platform::StdioStream::Available()) return Fail("Standard Input/Output Not Open!");
+    if (sw.StdioClosed || !platform::StdioStream::Available()) return Fail("Standard Input/Output Not Open!");
     auto s = std::make_unique<platform::StdioStream>();
     door.Os.Sys.OnEnd(s->EndHook());
     return {std::move(s), {}};
@@ -56,17 +56,21 @@ Opened OpenDevice(Door& door, const std::string& path) {
   return {std::move(s), {}};
 }
 
-// DOOR32.SYS without a stream switch: the handle is inherited.
+// DOOR32.SYS without a stream switch: the handle is inherited. Standard
+// error is never the caller's: the door's own messages go there.
 Opened OpenDoor32(Door& door, const DropFileStream& drop) {
-  std::string handle = std::to_string(drop.Handle);
+  std::string handle = drop.HandleText.empty() ? std::to_string(drop.Handle) : drop.HandleText;
+  std::string give = drop.CommType == 1 ? " Give --device=PATH" : " Give --stdio or --connect=HOST:PORT";
+  if (!drop.HandleValid) return Fail(Naming("DOOR32.SYS Handle ", handle, " Not Valid!" + give));
+  if (drop.Handle == 2) return Fail("DOOR32.SYS Handle 2 Is Standard Error!" + give);
   if (drop.CommType == 1) {
     auto s = platform::DeviceStream::Inherit(drop.Handle);
-    if (!s) return Fail("Serial Handle " + handle + " Not Open! Give --device=PATH");
+    if (!s) return Fail("Serial Handle " + handle + " Not Open!" + give);
     door.Os.Sys.OnEnd(s->EndHook());
     return {std::move(s), {}};
   }
   auto s = platform::SocketStream::Inherit(drop.Handle);
-  if (!s) return Fail("Socket " + handle + " Not Open! Give --stdio or --connect=HOST:PORT");
+  if (!s) return Fail("Socket " + handle + " " + platform::SocketProblem(drop.Handle) + "!" + give);
   return {std::move(s), {}};
 }
 
@@ -87,6 +91,9 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
     opened = OpenSwitched(door, switches);
   } else if (!switches.Device.empty()) {
     opened = OpenDevice(door, switches.Device);
+  } else if (drop.Door32 && (drop.CommType < 0 || drop.CommType > 2)) {
+    std::string type = drop.CommTypeText.empty() ? std::to_string(drop.CommType) : drop.CommTypeText;
+    return Naming("DOOR32.SYS Comm Type ", type, " Not Known! 0 Local, 1 Serial, 2 Telnet");
   } else if (Door32Remote(drop)) {
     opened = OpenDoor32(door, drop);
     telnet = telnet || drop.CommType == 2;

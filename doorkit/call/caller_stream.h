@@ -19,7 +19,7 @@ struct DoorSwitches {
   std::string Device;        // --device=PATH
   bool Console = false;      // --console
   CallerEncoding Encoding = CallerEncoding::Auto;  // --encoding=auto|utf8|cp437
-  std::string Invalid;       // the first switch whose value could not be read
+  bool StdioClosed = false;  // --stdio found standard input or output closed at the start
   bool AnyStream() const { return Socket >= 0 || Stdio || Connect || !Device.empty(); }
 };
 
@@ -27,23 +27,12 @@ struct DoorSwitches {
 // 1 serial, 2 telnet; the handle an inherited descriptor).
 struct DropFileStream {
   bool Door32 = false;
-  int CommType = 0;
+  int CommType = 0;  // -1 when its line is no number
   int Handle = -1;
+  bool HandleValid = true;   // the handle's line is a descriptor number
+  std::string HandleText;    // the handle's line as written, for messages
+  std::string CommTypeText;  // the comm type's line as written, for messages
 };
-
-// Reads the switches from the text after the configuration path.
-DoorSwitches ParseDoorSwitches(std::string_view text);
-
-// The command tail of a Linux program: its arguments joined by blanks.
-std::string CommandTail(int argc, const char* const* argv);
-
-// Where the values of the switches lie in `text` (what follows the "=" of
-// each): a host, a device or a descriptor, never a local-mode switch.
-struct TextSpan {
-  size_t Offset = 0;
-  size_t Length = 0;
-};
-std::vector<TextSpan> SwitchValueSpans(std::string_view text);
 
 // Opens the caller's stream for a call on `port` (0: none) and attaches it
 // to the serial kit. Returns the empty text, or the start-up error message

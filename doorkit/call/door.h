@@ -18,6 +18,12 @@ namespace doorkit {
 // call (Auto), or given by --encoding.
 enum class CallerEncoding { Auto, Cp437, Utf8 };
 
+// How a call ended, for a door that records its calls: the door's own end
+// (or a caller turned away), the board's SIGHUP, the carrier or connection
+// lost, the time limit, inactivity, the sysop's keys, another stop signal,
+// or an error.
+enum class DoorEnd { Quit, Hangup, Carrier, Time, Inactivity, Sysop, Signal, Error };
+
 // What DoorOpen derives from the settings.
 struct CallState {
   int ScreenRows = 24;
@@ -33,6 +39,7 @@ struct CallState {
   std::string BellText = "\x07";
   int DisplayKeysEnabled = 1;
   bool Closing = false;
+  DoorEnd EndReason = DoorEnd::Quit;  // set by whatever began the ending
   bool TimersRunning = false;  // a timer's job is running: no nested run
 };
 
@@ -80,6 +87,8 @@ struct Door {
   std::vector<DoorTimer> Timers;
   CallerInput Input;
   std::string CallerText;  // a send as a UTF-8 caller gets it; its room is reused
+  // Called by DoorClose with the reason, just before the program ends.
+  std::function<void(DoorEnd)> OnClose;
 };
 
 }  // namespace doorkit

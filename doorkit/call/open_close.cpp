@@ -115,6 +115,12 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   DoorClearScreen(door);
 }
 
+void DoorBeginEnding(Door& door, DoorEnd reason) {
+  if (door.Call.Closing) return;
+  door.Call.Closing = true;
+  door.Call.EndReason = reason;
+}
+
 void DoorClose(Door& door) {
   door.Call.Closing = true;
   if (door.Call.EmulationLevel != 0) SendBoth(door, ResetText);
@@ -126,11 +132,13 @@ void DoorClose(Door& door) {
   // Hands the caller back to the board: closing never ends the connection.
   if (door.Call.KitPortMode >= 0) door.Os.Serial.SerialClose();
   LocalPresent(door);
+  if (door.OnClose) door.OnClose(door.Call.EndReason);
   door.Os.Sys.EndProgram(0);
   std::abort();  // EndProgram does not return
 }
 
 void DoorFatal(Door& door, std::string_view text) {
+  DoorBeginEnding(door, DoorEnd::Error);
   ClearLocalScreen(door);
   LocalText out;
   platform::VideoMemory& video = door.Os.Video;

@@ -16,6 +16,9 @@ int32_t TextNumber(std::string_view text);
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine);
 [[noreturn]] void DoorClose(Door& door);
+// Begins the call's ending for `reason` unless one is already under way;
+// whatever closes the call next reports that reason.
+void DoorBeginEnding(Door& door, DoorEnd reason);
 [[noreturn]] void DoorFatal(Door& door, std::string_view text);
 void DoorRunProgram(Door& door, const std::string& command);
 int DetectRip(Door& door);

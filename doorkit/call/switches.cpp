@@ -1,29 +1,14 @@
-#include <charconv>
-#include <climits>
+#include "doorkit/call/switches.h"
 
-#include "doorkit/call/caller_stream.h"
+#include <charconv>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "platform/stream_stdio.h"
 
 namespace doorkit {
 namespace {
-
-struct Token {
-  size_t Offset = 0;
-  std::string_view Text;
-};
-
-bool IsBlank(char c) { return c == ' '; }
-
-std::vector<Token> Tokens(std::string_view text) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
-    if (i > start) tokens.push_back({start, text.substr(start, i - start)});
-  }
-  return tokens;
-}
 
 enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding };
 
@@ -38,30 +23,46 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct Switch {
-  Name Kind = Name::None;
-  bool HasValue = false;
-  std::string_view Value;
-  size_t ValueOffset = 0;  // within the token
+// The kit's switches, in the order --help lists them.
+struct KitSwitch {
+  std::string_view Text;
+  Name Kind;
+  std::string_view ValueName;
+  std::string_view Help;
 };
 
-Switch Classify(std::string_view token) {
-  Switch s;
-  if (token.size() < 3 || token.substr(0, 2) != "--") return s;
-  size_t eq = token.find('=');
-  std::string_view name = token.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
-  static constexpr std::pair<std::string_view, Name> Names[] = {
-      {"socket", Name::Socket}, {"stdio", Name::Stdio},   {"connect", Name::Connect},
-      {"telnet", Name::Telnet}, {"device", Name::Device}, {"console", Name::Console},
-      {"encoding", Name::Encoding}};
-  for (auto [text, kind] : Names)
-    if (SameIgnoringCase(name, text)) s.Kind = kind;
-  if (s.Kind != Name::None && eq != std::string_view::npos) {
+constexpr KitSwitch KitSwitches[] = {
+    {"socket", Name::Socket, "N", "the caller is the connected socket the board hands over as descriptor N"},
+    {"stdio", Name::Stdio, "", "the caller is standard input and output"},
+    {"connect", Name::Connect, "HOST:PORT", "the caller is a TCP connection the door opens to HOST:PORT"},
+    {"device", Name::Device, "PATH", "the caller is on the serial device PATH (/dev/ttyUSB0, ...)"},
+    {"telnet", Name::Telnet, "", "the caller's stream speaks telnet"},
+    {"console", Name::Console, "", "show the call on this terminal too, with the sysop's keys"},
+    {"encoding", Name::Encoding, "auto|utf8|cp437", "the caller's character set (auto: ask the terminal)"},
+};
+
+// A word "--name" or "--name=value" split at its first "=".
+struct SwitchWord {
+  std::string_view Name;
+  bool HasValue = false;
+  std::string_view Value;
+};
+
+SwitchWord Split(std::string_view word) {
+  SwitchWord s;
+  size_t eq = word.find('=');
+  s.Name = word.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
+  if (eq != std::string_view::npos) {
     s.HasValue = true;
-    s.Value = token.substr(eq + 1);
-    s.ValueOffset = eq + 1;
+    s.Value = word.substr(eq + 1);
   }
   return s;
+}
+
+Name Classify(std::string_view name) {
+  for (const KitSwitch& k : KitSwitches)
+    if (SameIgnoringCase(name, k.Text)) return k.Kind;
+  return Name::None;
 }
 
 // A whole decimal number in lo..hi, or -1.
@@ -100,8 +101,9 @@ bool ReadEncoding(std::string_view value, DoorSwitches& out) {
   return false;
 }
 
-bool Apply(const Switch& s, DoorSwitches& out) {
-  switch (s.Kind) {
+// Takes a kit switch into `out`; false when its value cannot be read.
+bool Apply(Name kind, const SwitchWord& s, DoorSwitches& out) {
+  switch (kind) {
     case Name::Socket: {
       int fd = s.HasValue ? Number(s.Value, 0, INT_MAX) : -1;
       if (fd < 0) return false;
@@ -128,35 +130,150 @@ bool Apply(const Switch& s, DoorSwitches& out) {
     case Name::None:
       break;
   }
-  return true;  // other text is not a switch and is ignored
+  return false;
+}
+
+bool IsLocalWord(std::string_view word) {
+  return word.size() == 2 && (word[0] == '/' || word[0] == '-') && (word[1] == 'L' || word[1] == 'l');
+}
+
+std::string SeeHelp(const DoorProgram& program) { return "  See " + std::string(program.Name) + " --help"; }
+
+void Fail(DoorCommandLine& line, std::string message) {
+  if (line.Error.empty()) line.Error = std::move(message);
+}
+
+// A word after the path: local mode, --help, --version, or a switch.
+void TakeWord(DoorCommandLine& line, const std::string& word, const DoorProgram& program) {
+  if (IsLocalWord(word)) {
+    line.LocalMode = true;
+    return;
+  }
+  if (word.size() < 3 || !word.starts_with("--")) {
+    Fail(line, word + " Not a Switch!" + SeeHelp(program));
+    return;
+  }
+  SwitchWord s = Split(word);
+  if (SameIgnoringCase(word, "--help")) {
+    line.Help = true;
+    return;
+  }
+  if (SameIgnoringCase(word, "--version")) {
+    line.Version = true;
+    return;
+  }
+  if (Name kind = Classify(s.Name); kind != Name::None) {
+    if (!Apply(kind, s, line.Switches)) Fail(line, SwitchNotValid(word, program));
+    return;
+  }
+  for (const DoorOption& option : program.Options) {
+    if (!SameIgnoringCase(s.Name, option.Name)) continue;
+    bool wantsValue = !option.ValueName.empty();
+    if (s.HasValue != wantsValue || (wantsValue && s.Value.empty()))
+      Fail(line, SwitchNotValid(word, program));
+    else
+      line.Options.push_back({std::string(option.Name), std::string(s.Value), word});
+    return;
+  }
+  Fail(line, word + " Not a Switch!" + SeeHelp(program));
+}
+
+std::string SwitchColumn(std::string_view name, std::string_view valueName) {
+  std::string text = "--" + std::string(name);
+  if (!valueName.empty()) text += "=" + std::string(valueName);
+  return text;
+}
+
+void HelpLine(std::string& out, std::string_view left, std::string_view help) {
+  std::string line = "  " + std::string(left);
+  line.resize(std::max<size_t>(line.size() + 2, 23), ' ');
+  out += line + std::string(help) + "\n";
 }
 
 }  // namespace
 
-DoorSwitches ParseDoorSwitches(std::string_view text) {
-  DoorSwitches out;
-  for (const Token& token : Tokens(text)) {
-    if (!Apply(Classify(token.Text), out) && out.Invalid.empty()) out.Invalid = std::string(token.Text);
+const GivenOption* DoorCommandLine::Option(std::string_view name) const {
+  const GivenOption* found = nullptr;
+  for (const GivenOption& o : Options)
+    if (o.Name == name) found = &o;
+  return found;
+}
+
+std::vector<std::string> CommandWords(int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  return words;
+}
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
   }
+  return words;
+}
+
+DoorCommandLine ParseDoorCommandLine(std::span<const std::string> given, const DoorProgram& program) {
+  DoorCommandLine line;
+  // A board may hand over blank words, or blanks around one; they say nothing.
+  std::vector<std::string> words;
+  for (const std::string& w : given) {
+    size_t start = w.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    words.push_back(w.substr(start, w.find_last_not_of(' ') + 1 - start));
+  }
+  size_t first = 0;
+  if (!program.PathName.empty()) {
+    // The path comes first; a line that starts with a switch has none.
+    if (!words.empty() && !words[0].starts_with("-") && !IsLocalWord(words[0])) {
+      line.HasPath = true;
+      line.Path = words[0];
+      first = 1;
+    }
+  }
+  for (size_t i = first; i < words.size(); ++i) TakeWord(line, words[i], program);
+  if (!program.PathName.empty() && !line.HasPath) {
+    line.NoPath = true;
+    line.Error = " No Config File Specified!  Example: " + std::string(program.Name) + " " +
+                 std::string(program.Name) + ".cfg (/L)";
+  }
+  // Checked before the door opens a descriptor of its own, which would take
+  // the number of a closed standard stream and pass for the caller.
+  if (line.Switches.Stdio) line.Switches.StdioClosed = !platform::StdioStream::Available();
+  return line;
+}
+
+std::string SwitchNotValid(std::string_view word, const DoorProgram& program) {
+  return std::string(word) + " Not Valid!" + SeeHelp(program);
+}
+
+std::string DoorUsage(const DoorProgram& program) {
+  std::string out = "usage: " + std::string(program.Name);
+  if (!program.PathName.empty()) out += " " + std::string(program.PathName);
+  out += " [/L] [switches]\n";
+  if (!program.PathName.empty()) HelpLine(out, program.PathName, program.PathHelp);
+  HelpLine(out, "/L, -L", "a local run on this terminal: the sysop is the caller");
+  for (const KitSwitch& k : KitSwitches) HelpLine(out, SwitchColumn(k.Text, k.ValueName), k.Help);
+  for (const DoorOption& o : program.Options) HelpLine(out, SwitchColumn(o.Name, o.ValueName), o.Help);
+  HelpLine(out, "--help", "show this text and end");
+  HelpLine(out, "--version", "show the program's name and version and end");
   return out;
 }
 
-std::string CommandTail(int argc, const char* const* argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
+std::string DoorVersionText(const DoorProgram& program) {
+  return std::string(program.Name) + " " + std::string(program.Version) + "\n";
 }
 
-std::vector<TextSpan> SwitchValueSpans(std::string_view text) {
-  std::vector<TextSpan> spans;
-  for (const Token& token : Tokens(text)) {
-    Switch s = Classify(token.Text);
-    if (s.HasValue) spans.push_back({token.Offset + s.ValueOffset, s.Value.size()});
-  }
-  return spans;
+bool DoorAnswerHelp(bool help, bool version, const DoorProgram& program) {
+  if (!help && !version) return false;
+  std::string text = help ? DoorUsage(program) : DoorVersionText(program);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  return true;
 }
 
 }  // namespace doorkit

@@ -20,7 +20,7 @@ int Number(const Door& door, NumberId id) { return door.Settings.Number(id); }
 int32_t TickSeconds(Door& door) { return door.Os.Sys.BiosTicks() / 18; }
 
 // The call ends from here on: no watchdog starts a second ending.
-void BeginEnding(Door& door) { door.Call.Closing = true; }
+void BeginEnding(Door& door, DoorEnd reason) { DoorBeginEnding(door, reason); }
 
 bool TimeKeysOn(const Door& door) {
   return Number(door, NumberId::SysopTimeKeys) == 1 && Number(door, NumberId::ClockRunning) != 0;
@@ -30,10 +30,13 @@ void SysopKey(Door& door, int scan) {
   switch (scan) {
     case AltR:
     case AltX:
-      if (Number(door, NumberId::SysopExitKeys) == 1) DoorClose(door);
+      if (Number(door, NumberId::SysopExitKeys) == 1) {
+        BeginEnding(door, DoorEnd::Sysop);
+        DoorClose(door);
+      }
       break;
     case AltH:
-      BeginEnding(door);
+      BeginEnding(door, DoorEnd::Sysop);
       HangUp(door);
       DoorClose(door);
     case AltJ:
@@ -61,7 +64,7 @@ void SysopKey(Door& door, int scan) {
 }
 
 [[noreturn]] void InactivityExit(Door& door) {
-  BeginEnding(door);
+  BeginEnding(door, DoorEnd::Inactivity);
   DoorSendLine(door, door.Settings.Text(TextId::InactivityText));
   WaitTicks(door, 54);
   HangUp(door);
@@ -81,7 +84,10 @@ void WatchdogPoll(Door& door) {
   }
   if (lost != 0) NoCarrierExit(door);
   // SIGHUP or SIGTERM: the board wants the line back.
-  if (door.Os.Sys.StopRequested()) DoorClose(door);
+  if (door.Os.Sys.StopRequested()) {
+    BeginEnding(door, door.Os.Sys.StopIsHangUp() ? DoorEnd::Hangup : DoorEnd::Signal);
+    DoorClose(door);
+  }
 }
 
 void DoorWaitInput(Door& door) {
@@ -122,14 +128,14 @@ void HangUp(Door& door) {
 }
 
 void NoCarrierExit(Door& door) {
-  BeginEnding(door);
+  BeginEnding(door, DoorEnd::Carrier);
   StatusMessage(door, door.Settings.Text(TextId::NoCarrierText));
   WaitTicks(door, Number(door, NumberId::NoCarrierPauseTicks));
   DoorClose(door);
 }
 
 void TimeLimitExit(Door& door) {
-  BeginEnding(door);
+  BeginEnding(door, DoorEnd::Time);
   DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), door.Call.ScreenRows + 1, 70,
               Number(door, NumberId::StatusColour));
   SendBell(door);

@@ -149,15 +149,16 @@ void NamesAndPaths(Door& door) {
 
 }  // namespace
 
+constexpr doorkit::DoorProgram Program{"kitdemo", "1.0", "", "", {}};
+
 int main(int argc, char** argv) {
-  bool local = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "/L" || arg == "-L" || arg == "/l" || arg == "-l") local = true;
-  }
-  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(doorkit::CommandTail(argc, argv));
+  std::vector<std::string> words = doorkit::CommandWords(argc, argv);
+  doorkit::DoorCommandLine line = doorkit::ParseDoorCommandLine(words, Program);
+  if (doorkit::DoorAnswerHelp(line.Help, line.Version, Program)) return 0;
+  const bool local = line.LocalMode;
+  const doorkit::DoorSwitches& switches = line.Switches;
   platform::LinuxPlatform os(platform::ConsoleWanted(local, switches.Console, switches.Stdio));
-  if (!switches.Invalid.empty()) StartFailed(os, switches.Invalid + " Not Valid!");
+  if (!line.Error.empty()) StartFailed(os, line.Error);
   if (!local && !switches.AnyStream())
     StartFailed(os, "no caller: give /L, or --socket=N, --stdio, --connect=HOST:PORT or --device=PATH");
 

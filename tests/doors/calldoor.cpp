@@ -8,11 +8,16 @@
 #include "doors/test_call.h"
 #include "platform/linux_platform.h"
 
+constexpr doorkit::DoorProgram Program{"calldoor", "1.0", "", "", {}};
+
 int main(int argc, char** argv) {
-  doorkit::DoorSwitches switches = doorkit::ParseDoorSwitches(doorkit::CommandTail(argc, argv));
+  std::vector<std::string> words = doorkit::CommandWords(argc, argv);
+  doorkit::DoorCommandLine line = doorkit::ParseDoorCommandLine(words, Program);
+  const doorkit::DoorSwitches& switches = line.Switches;
   platform::LinuxPlatform os(platform::ConsoleWanted(false, switches.Console, switches.Stdio));
   doorkit::Door door(os.Get());
-  std::string error = doorkit::DoorSelectStream(door, switches, doorkit::DropFileStream{}, 0);
+  std::string error = line.Error;
+  if (error.empty()) error = doorkit::DoorSelectStream(door, switches, doorkit::DropFileStream{}, 0);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     os.System().EndProgram(1);

@@ -226,9 +226,9 @@ TEST_F(TmuxPane, MessageScreens) {
     const char* message;
   };
   const Case cases[] = {
-      {"", nullptr, " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)"},
-      {"missing.cfg", nullptr, "MISSING.CFG Not Found!"},
-      {"two.cfg", "/bbs/node1/door.sys\r\nline two\r\n", "Configuration Error!  Please check SCRAWLX.DOC"},
+      {"", nullptr, " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)"},
+      {"missing.cfg", nullptr, "missing.cfg Not Found!"},
+      {"two.cfg", "/bbs/node1/door.sys\r\nline two\r\n", "Configuration Error!  two.cfg Needs 3 Lines, See scrawlx(1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -250,13 +250,14 @@ TEST_F(TmuxPane, DropFileMissing) {
   ASSERT_TRUE(RunDoor("wall.cfg"));
   EXPECT_EQ(Status(), 1);
   Screen s = Capture();
-  ExpectMessageAndRule(s, "NODE1/DOOR.SYS Not Found!");
-  const std::string help = " This door supports DOOR.SYS and DORINFOx.DEF -- Check your config files again! ";
-  EXPECT_EQ(s.Text(4), help.substr(0, 80));
+  ExpectMessageAndRule(s, "node1/door.sys Not Found!");
+  const std::string help = " This door supports DOOR.SYS, DORINFOx.DEF and DOOR32.SYS -- Check your setup!  ";
+  EXPECT_EQ(s.Text(4), help);
   struct Span {
     int from, to, fg;
   };
-  const Span spans[] = {{1, 20, Grey}, {21, 28, Yellow}, {29, 33, Grey}, {34, 45, Yellow}, {46, 79, Grey}};
+  const Span spans[] = {{1, 20, Grey},   {21, 28, Yellow}, {29, 30, Grey},
+                        {31, 42, Yellow}, {43, 47, Grey},   {48, 57, Yellow}, {58, 79, Grey}};
   for (const Span& sp : spans) {
     for (int c = sp.from; c <= sp.to; ++c) {
       if (s.At(4, c).glyph == " ") continue;
@@ -264,9 +265,8 @@ TEST_F(TmuxPane, DropFileMissing) {
     }
   }
   ExpectBlankFrom(s, 5);
-  // The help text fills row 4, so the cursor wraps to row 5 as it is
-  // written; its line end and the empty line leave it on row 7.
-  EXPECT_EQ(Cursor(), "6,0 80x25\n");
+  // The help text's line end and the empty line leave the cursor on row 6.
+  EXPECT_EQ(Cursor(), "5,0 80x25\n");
   ExpectModeRestored();
 }
 
@@ -274,7 +274,7 @@ TEST_F(TmuxPane, RedirectedStandardStreamsRunHeadless) {
   // As a board starts the door: the terminal it runs on is not the door's.
   ASSERT_TRUE(RunDoor("< /dev/null > stdout"));
   EXPECT_EQ(Status(), 1);
-  EXPECT_EQ(ReadAll(dir_ / "stderr"), "scrawlx: No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)\n");
+  EXPECT_EQ(ReadAll(dir_ / "stderr"), "scrawlx: No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)\n");
   EXPECT_EQ(ReadAll(dir_ / "stdout"), "");
   ExpectBlankFrom(Capture(), 1);
   ExpectModeRestored();

@@ -89,9 +89,9 @@ class StartupE2e : public ::testing::Test {
 TEST_F(StartupE2e, StartupErrorsGoToTheLogAndEndWithStatusOne) {
   Config("nowhere/door.sys");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{}, "scrawlx: No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)\n"},
-      {{"missing.cfg"}, "scrawlx: MISSING.CFG Not Found!\n"},
-      {{"wall.cfg"}, "scrawlx: NOWHERE/DOOR.SYS Not Found!\n"},
+      {{}, "scrawlx: No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)\n"},
+      {{"missing.cfg"}, "scrawlx: missing.cfg Not Found!\n"},
+      {{"wall.cfg"}, "scrawlx: nowhere/door.sys Not Found!\n"},
   };
   for (const auto& [args, log] : cases) {
     Outcome out = RunDoor(dir, args);

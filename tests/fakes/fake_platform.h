@@ -41,6 +41,7 @@ class FakeSystem final : public platform::System {
   // One tick passes, then every event due by then runs.
   void Wait(std::span<const int> fds, int timeoutMs) override;
   bool StopRequested() override { return stopRequested; }
+  bool StopIsHangUp() override { return stopRequested && stopIsHangUp; }
   [[noreturn]] void EndProgram(int status) override { throw ProgramEnded{status}; }
   int RunShell() override;
   int RunCommand(const std::string& command) override;
@@ -54,6 +55,7 @@ class FakeSystem final : public platform::System {
 
   platform::TimeOfDay timeOfDay{12, 0, 0};
   bool stopRequested = false;
+  bool stopIsHangUp = false;  // the stop came from SIGHUP
   std::function<int()> shell;  // what RunShell does; -1 when unset
   std::vector<std::string> commands;
   std::string programPath = "/opt/doors/wall/scrawlx";

@@ -126,8 +126,9 @@ class SelectStream : public ::testing::TestWithParam<Case> {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock), 0);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stdio), 0);
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    closed = open("/dev/null", O_RDONLY);
-    close(closed);
+    // Far above what the case opens meanwhile, so nothing reuses it.
+    closed = 900;
+    ASSERT_LT(fcntl(closed, F_GETFD), 0);
   }
   void TearDown() override {
     fake.serial.Attach(nullptr);
@@ -155,7 +156,10 @@ TEST_P(SelectStream, OpensTheStreamTheTableNames) {
   sw.Socket = c.SocketSwitch == Handle::None ? -1 : Fd(c.SocketSwitch);
   sw.Stdio = c.Stdio;
   sw.Telnet = c.Telnet;
-  DropFileStream drop{c.Door32, c.CommType, Fd(c.Door32Handle)};
+  DropFileStream drop;
+  drop.Door32 = c.Door32;
+  drop.CommType = c.CommType;
+  drop.Handle = Fd(c.Door32Handle);
 
   std::string error;
   std::string heard;

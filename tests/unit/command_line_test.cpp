@@ -3,99 +3,136 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "doorkit/call/switches.h"
 
 namespace {
 
 struct LineCase {
-  const char* tail;
+  std::vector<std::string> words;
   bool hasPath;
   const char* configPath;
   bool local;
+  const char* error;  // the start of the message, "" for none
 };
 
-TEST(CommandLine, PathFirstAndWhereTheLocalSwitchCounts) {
+// The path first, local mode a word of its own, nothing inside a path or a
+// value counting, and every later word a known switch.
+TEST(CommandLine, PathLocalWordAndSwitches) {
   const LineCase cases[] = {
-      {"", false, "", false},
-      {"    ", false, "", false},
-      {"/L wall.cfg", false, "", false},
-      {"-l wall.cfg", false, "", false},
-      {"/l", false, "", false},
-      {"-Local", false, "", false},
-      {"wall.cfg /L", true, "WALL.CFG", true},
-      {"  wall.cfg   /l  ", true, "WALL.CFG", true},
-      {"wall.cfg -l", true, "WALL.CFG", true},
-      {"wall.cfg some/local-text", true, "WALL.CFG", true},  // a plain substring test after the path
-      {"wall.cfg extra words", true, "WALL.CFG", false},
-      {"/bbs/doors-l/wall.cfg", true, "/BBS/DOORS-L/WALL.CFG", true},  // "-L" in the path counts
-      {"/var/lib/bbs/wall.cfg", true, "/VAR/LIB/BBS/WALL.CFG", false},  // "/L" in the path does not
-      {"/lib/wall.cfg", true, "/LIB/WALL.CFG", false},
-      {"/lib/wall.cfg /L", true, "/LIB/WALL.CFG", true},
-      {"wall.cfg --connect=bbs-lan:23", true, "WALL.CFG", false},
-      {"wall.cfg --device=/dev/lp0", true, "WALL.CFG", false},
-      {"wall.cfg --DEVICE=/dev/x-l", true, "WALL.CFG", false},
-      {"wall.cfg --device=/dev/lp0 -L", true, "WALL.CFG", true},
-      {"wall.cfg --socket=5 /L --stdio", true, "WALL.CFG", true},
-      {"wall.cfg --unknown=x-l", true, "WALL.CFG", true},  // not a switch of the kit: plain text
+      {{}, false, "", false, " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)"},
+      {{"    "}, false, "", false, " No Config File"},
+      {{"/L", "wall.cfg"}, false, "", true, " No Config File"},
+      {{"-l", "wall.cfg"}, false, "", true, " No Config File"},
+      {{"--socket=3", "wall.cfg"}, false, "", false, " No Config File"},
+      {{"-Local"}, false, "", false, " No Config File"},
+      {{"wall.cfg", "/L"}, true, "wall.cfg", true, ""},
+      {{"  wall.cfg ", " /l "}, true, "wall.cfg", true, ""},
+      {{"Wall.Cfg", "-l"}, true, "Wall.Cfg", true, ""},
+      {{"wall.cfg", "-L", "--stdio", "/l"}, true, "wall.cfg", true, ""},
+      // "-L", "/L" and "-l" inside names and values do not count.
+      {{"/opt/bbs/door-links/wall.cfg"}, true, "/opt/bbs/door-links/wall.cfg", false, ""},
+      {{"/bbs/one-liners/wall.cfg"}, true, "/bbs/one-liners/wall.cfg", false, ""},
+      {{"/Local/wall.cfg"}, true, "/Local/wall.cfg", false, ""},
+      {{"/lib/wall.cfg", "/L"}, true, "/lib/wall.cfg", true, ""},
+      {{"/home/my doors/wall.cfg"}, true, "/home/my doors/wall.cfg", false, ""},
+      {{"wall.cfg", "--log=/var/log/scrawlx.log"}, true, "wall.cfg", false, ""},
+      {{"wall.cfg", "--dropfile=/bbs/node-l/DOOR.SYS"}, true, "wall.cfg", false, ""},
+      {{"wall.cfg", "--device=/dev/x-l", "--connect=bbs-lan:23"}, true, "wall.cfg", false, ""},
+      // Anything else is an error that names it.
+      {{"wall.cfg", "--sockte=3"}, true, "wall.cfg", false, "--sockte=3 Not a Switch!  See scrawlx --help"},
+      {{"wall.cfg", "--telent"}, true, "wall.cfg", false, "--telent Not a Switch!"},
+      {{"wall.cfg", "extra"}, true, "wall.cfg", false, "extra Not a Switch!"},
+      {{"wall.cfg", "/Lx"}, true, "wall.cfg", false, "/Lx Not a Switch!"},
+      {{"wall.cfg", "-x"}, true, "wall.cfg", false, "-x Not a Switch!"},
+      {{"wall.cfg", "--"}, true, "wall.cfg", false, "-- Not a Switch!"},
+      {{"wall.cfg", "--socket=x"}, true, "wall.cfg", false, "--socket=x Not Valid!  See scrawlx --help"},
+      {{"wall.cfg", "--stdio=yes"}, true, "wall.cfg", false, "--stdio=yes Not Valid!"},
+      {{"wall.cfg", "--log"}, true, "wall.cfg", false, "--log Not Valid!"},
+      {{"wall.cfg", "--dropfile="}, true, "wall.cfg", false, "--dropfile= Not Valid!"},
+      {{"wall.cfg", "--node=two"}, true, "wall.cfg", false, "--node=two Not Valid!"},
+      {{"wall.cfg", "--node=-1"}, true, "wall.cfg", false, "--node=-1 Not Valid!"},
+      {{"wall.cfg", "--console=1", "--bad"}, true, "wall.cfg", false, "--console=1 Not Valid!"},  // the first
   };
   for (const LineCase& c : cases) {
-    scrawlx::CommandLine line = scrawlx::ParseCommandLine(c.tail);
-    EXPECT_EQ(line.HasConfigPath, c.hasPath) << c.tail;
-    EXPECT_EQ(line.ConfigPath, c.configPath) << c.tail;
-    EXPECT_EQ(line.LocalMode, c.local) << c.tail;
+    std::string shown;
+    for (const std::string& w : c.words) shown += "[" + w + "]";
+    scrawlx::CommandLine line = scrawlx::ParseCommandLine(c.words);
+    EXPECT_EQ(line.HasConfigPath, c.hasPath) << shown;
+    EXPECT_EQ(line.ConfigPath, c.configPath) << shown;
+    EXPECT_EQ(line.LocalMode, c.local) << shown;
+    EXPECT_TRUE(line.Error.starts_with(c.error)) << shown << " gave " << line.Error;
+    EXPECT_EQ(line.Error.empty(), *c.error == '\0') << shown;
+    EXPECT_FALSE(line.Help || line.Version) << shown;
   }
-  EXPECT_EQ(scrawlx::ParseCommandLine("  a b  ").Text, "A B");
 }
 
-TEST(CommandLine, SwitchesKeepTheirLetterCase) {
-  scrawlx::CommandLine line = scrawlx::ParseCommandLine("wall.cfg --device=/dev/ttyUSB0 --telnet");
-  EXPECT_EQ(line.Switches.Device, "/dev/ttyUSB0");
-  EXPECT_TRUE(line.Switches.Telnet);
-  const char* argv[] = {"scrawlx", "wall.cfg", "/L"};
-  EXPECT_EQ(doorkit::CommandTail(3, argv), "wall.cfg /L");
+TEST(CommandLine, HelpAndVersionNeedNoConfiguration) {
+  const std::vector<std::string> asks[] = {
+      {"--help"}, {"wall.cfg", "--help"}, {"--HELP", "--sockte=3"}, {"wall.cfg", "--bogus", "--help"}};
+  for (const auto& words : asks) EXPECT_TRUE(scrawlx::ParseCommandLine(words).Help) << words.back();
+  EXPECT_TRUE(scrawlx::ParseCommandLine(std::vector<std::string>{"--version"}).Version);
+  EXPECT_TRUE(scrawlx::ParseCommandLine("wall.cfg --version").Version);
+
+  const doorkit::DoorProgram& program = scrawlx::DoorProgram();
+  std::string usage = doorkit::DoorUsage(program);
+  EXPECT_TRUE(usage.starts_with("usage: scrawlx CONFIG [/L] [switches]\n")) << usage;
+  // Every switch on a line of its own.
+  for (const char* name : {"/L, -L", "--socket=N", "--stdio", "--connect=HOST:PORT", "--device=PATH", "--telnet",
+                           "--console", "--encoding=auto|utf8|cp437", "--dropfile=PATH", "--node=N", "--log=PATH", "--help", "--version"})
+    EXPECT_NE(usage.find("\n  " + std::string(name) + " "), std::string::npos) << name;
+  EXPECT_EQ(doorkit::DoorVersionText(program), "scrawlx " + std::string(program.Version) + "\n");
 }
 
-TEST(DoorSwitches, EachSwitchAndItsValue) {
-  auto s = doorkit::ParseDoorSwitches("--socket=7 --stdio --connect=bbs.example:2323 --telnet --device=/dev/ttyS1 --console");
+TEST(CommandLine, SwitchValuesAndTheDoorsOwn) {
+  scrawlx::CommandLine line = scrawlx::ParseCommandLine(
+      "wall.cfg --socket=7 --stdio --connect=bbs.example:2323 --telnet --device=/dev/ttyUSB0 --console "
+      "--dropfile=/bbs/Node2/door32.sys --node=2 --log=/var/log/wall.log");
+  EXPECT_EQ(line.Error, "");
+  const doorkit::DoorSwitches& s = line.Switches;
   EXPECT_EQ(s.Socket, 7);
-  EXPECT_TRUE(s.Stdio);
-  EXPECT_TRUE(s.Connect);
+  EXPECT_TRUE(s.Stdio && s.Telnet && s.Console && s.Connect);
   EXPECT_EQ(s.ConnectHost, "bbs.example");
   EXPECT_EQ(s.ConnectPort, 2323);
-  EXPECT_TRUE(s.Telnet);
-  EXPECT_EQ(s.Device, "/dev/ttyS1");
-  EXPECT_TRUE(s.Console);
+  EXPECT_EQ(s.Device, "/dev/ttyUSB0");
+  EXPECT_EQ(line.DropFile, "/bbs/Node2/door32.sys");
+  EXPECT_EQ(line.Node, 2);
+  EXPECT_EQ(line.LogPath, "/var/log/wall.log");
+  EXPECT_EQ(line.Text, "WALL.CFG --SOCKET=7 --STDIO --CONNECT=BBS.EXAMPLE:2323 --TELNET --DEVICE=/DEV/TTYUSB0 "
+                       "--CONSOLE --DROPFILE=/BBS/NODE2/DOOR32.SYS --NODE=2 --LOG=/VAR/LOG/WALL.LOG");
+
   EXPECT_EQ(s.Encoding, doorkit::CallerEncoding::Auto);
-  EXPECT_TRUE(s.Invalid.empty());
-  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=UTF8").Encoding, doorkit::CallerEncoding::Utf8);
-  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=utf-8").Encoding, doorkit::CallerEncoding::Utf8);
-  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=utf8 --encoding=cp437").Encoding,
-            doorkit::CallerEncoding::Cp437);
-  EXPECT_EQ(doorkit::ParseDoorSwitches("--encoding=cp437 --encoding=auto").Encoding,
-            doorkit::CallerEncoding::Auto);
+  const std::pair<const char*, doorkit::CallerEncoding> encodings[] = {
+      {"--encoding=UTF8", doorkit::CallerEncoding::Utf8},
+      {"--encoding=utf-8", doorkit::CallerEncoding::Utf8},
+      {"--encoding=utf8 --encoding=cp437", doorkit::CallerEncoding::Cp437},
+      {"--encoding=cp437 --encoding=auto", doorkit::CallerEncoding::Auto}};
+  for (auto [text, want] : encodings)
+    EXPECT_EQ(scrawlx::ParseCommandLine(std::string("wall.cfg ") + text).Switches.Encoding, want) << text;
 
-  auto v6 = doorkit::ParseDoorSwitches("/L --connect=[::1]:23 other");
-  EXPECT_EQ(v6.ConnectHost, "::1");
-  EXPECT_EQ(v6.ConnectPort, 23);
-  EXPECT_FALSE(doorkit::ParseDoorSwitches("").AnyStream());
+  auto v6 = scrawlx::ParseCommandLine("wall.cfg /L --connect=[::1]:23");
+  EXPECT_EQ(v6.Switches.ConnectHost, "::1");
+  EXPECT_EQ(v6.Switches.ConnectPort, 23);
+  const char* bad[] = {"--socket=", "--socket=-1", "--connect=host", "--connect=:23", "--connect=h:0",
+                       "--connect=h:70000", "--device=", "--socket", "--encoding", "--encoding=",
+                       "--encoding=latin1"};
+  for (const char* text : bad)
+    EXPECT_EQ(scrawlx::ParseCommandLine(std::string("wall.cfg --telnet ") + text).Error,
+              std::string(text) + " Not Valid!  See scrawlx --help");
 }
 
-TEST(DoorSwitches, ValuesThatCannotBeReadAreReported) {
-  const char* bad[] = {"--socket=", "--socket=x3", "--socket=-1", "--connect=host", "--connect=:23",
-                       "--connect=h:0", "--connect=h:70000", "--device=", "--stdio=yes", "--socket",
-                       "--encoding", "--encoding=", "--encoding=latin1"};
-  for (const char* text : bad) {
-    auto s = doorkit::ParseDoorSwitches(std::string("--telnet ") + text + " --socket=x");
-    EXPECT_EQ(s.Invalid, text) << text;  // the first one
-    EXPECT_TRUE(s.Telnet);
-  }
-}
-
-TEST(DoorSwitches, ValueSpansCoverWhatFollowsTheEqualsSign) {
-  std::string text = "/L --device=/dev/lp0  --connect=a-l:1 --stdio";
-  auto spans = doorkit::SwitchValueSpans(text);
-  ASSERT_EQ(spans.size(), 2u);
-  EXPECT_EQ(text.substr(spans[0].Offset, spans[0].Length), "/dev/lp0");
-  EXPECT_EQ(text.substr(spans[1].Offset, spans[1].Length), "a-l:1");
+TEST(DoorCommandLine, ADoorWithoutAPath) {
+  constexpr doorkit::DoorProgram program{"tiny", "1", "", "", {}};
+  auto words = doorkit::SplitWords(" --socket=5  -L ");
+  doorkit::DoorCommandLine line = doorkit::ParseDoorCommandLine(words, program);
+  EXPECT_FALSE(line.HasPath);
+  EXPECT_TRUE(line.LocalMode);
+  EXPECT_EQ(line.Switches.Socket, 5);
+  EXPECT_EQ(line.Error, "");
+  std::vector<std::string> path{"wall.cfg"};
+  EXPECT_EQ(doorkit::ParseDoorCommandLine(path, program).Error, "wall.cfg Not a Switch!  See tiny --help");
+  EXPECT_EQ(doorkit::DoorUsage(program).substr(0, 26), "usage: tiny [/L] [switches");
 }
 
 }  // namespace

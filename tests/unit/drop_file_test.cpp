@@ -1,6 +1,7 @@
 #include "app/drop_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/main_line.h"
+#include "app/text.h"
 #include "doorkit/prompts/text_utils.h"
 #include "fakes/fake_platform.h"
 #include "scratch_dir.h"
@@ -43,12 +45,11 @@ struct Fields {
 
 class DropFileTest : public ::testing::Test {
  protected:
-  // Reads `name` (in the scratch directory, named in upper case as the
-  // configuration leaves it); nullopt when the program ended.
+  // Reads `name` (in the scratch directory); nullopt when the program ended.
   std::optional<Fields> Read(const std::string& name, const std::string& content) {
     dir.Write(name, content);
     app.emplace(fake.Os());
-    app->Setup.DropFilePath = doorkit::UpperText(dir / name);
+    app->Setup.DropFilePath = dir / name;
     if (std::optional<int> status = fakes::EndStatus([&] { scrawlx::ReadDropFile(*app); })) {
       EXPECT_EQ(*status, 1);
       EXPECT_EQ(fake.Row(4).substr(0, 28), " This door supports DOOR.SYS");
@@ -76,7 +77,7 @@ class DropFileTest : public ::testing::Test {
 TEST_F(DropFileTest, DorinfoLines) {
   Expect("node1/dorinfo1.def", DropFile(12, Dorinfo), {"JOHN DOE", "38400 BAUD,N,8,1", "2", "1", "45"});
   Expect("dorinfo2.def", DropFile(14, With(Dorinfo, 4, "COM0")), {"JOHN DOE", "38400 BAUD,N,8,1", "0", "1", "45"});
-  Expect("dorinfo3.def", DropFile(12, With(Dorinfo, 4, "COM1 ")), {"JOHN DOE", "38400 BAUD,N,8,1", " ", "1", "45"});
+  Expect("dorinfo3.def", DropFile(12, With(Dorinfo, 4, "COM1 ")), {"JOHN DOE", "38400 BAUD,N,8,1", "1", "1", "45"});
   Expect("dorinfo4.def", DropFile(12, With(Dorinfo, 8, "")), {"JOHN ", "38400 BAUD,N,8,1", "2", "1", "45"});
   Expect("dorinfo5.def", DropFile(12, With(Dorinfo, 10, "2")), {"JOHN DOE", "38400 BAUD,N,8,1", "2", "2", "45"});
   std::string lfOnly = DropFile(12, Dorinfo);
@@ -86,7 +87,7 @@ TEST_F(DropFileTest, DorinfoLines) {
 
 TEST_F(DropFileTest, DoorSysLines) {
   Expect("door.sys", DropFile(20, DoorSys), {"Jane Caller", "19200 Baud", "1", "1", "30"});
-  Expect("a/door.sys", DropFile(25, With(DoorSys, 1, "COM10:")), {"Jane Caller", "19200 Baud", "1", "1", "30"});
+  Expect("a/door.sys", DropFile(25, With(DoorSys, 1, "COM10:")), {"Jane Caller", "19200 Baud", "10", "1", "30"});
   Expect("b/door.sys", DropFile(20, With(DoorSys, 20, "RIP")), {"Jane Caller", "19200 Baud", "1", "1", "30"});
   Expect("c/door.sys", DropFile(20, With(DoorSys, 20, "gr")), {"Jane Caller", "19200 Baud", "1", "0", "30"});
   Expect("d/door.sys", DropFile(20, With(DoorSys, 20, "NG")), {"Jane Caller", "19200 Baud", "1", "0", "30"});
@@ -96,7 +97,8 @@ TEST_F(DropFileTest, DoorSysLines) {
 
 TEST_F(DropFileTest, MegabyteLinesAreTakenWhole) {
   std::string mega(1 << 20, 'm');
-  Expect("big/door.sys", DropFile(20, With(With(DoorSys, 10, mega), 1, mega)), {mega, "19200 Baud", "m", "1", "30"});
+  Expect("big/door.sys", DropFile(20, With(With(DoorSys, 10, mega), 1, mega)), {mega, "19200 Baud", "0", "1", "30"});
+  EXPECT_FALSE(app->Setup.PortError.empty());
 }
 
 TEST_F(DropFileTest, Door32Lines) {
@@ -123,18 +125,86 @@ TEST_F(DropFileTest, Door32TelnetWithoutHandleBesideStdio) {
   EXPECT_EQ(scrawlx::CallerDescriptors(app->Setup), (std::vector<int>{0, 1}));
 }
 
-TEST_F(DropFileTest, ShortMissingOrWrongFilesEndWithTheDropFileScreen) {
-  EXPECT_FALSE(Read("dorinfo1.def", DropFile(11, Dorinfo)));
-  EXPECT_FALSE(Read("door.sys", DropFile(19, DoorSys)));
-  EXPECT_FALSE(Read("dorinfo/door.sys", DropFile(15, DoorSys)));  // enough for one rule only
-  EXPECT_FALSE(Read("door32.sys", DropFile(10, Door32)));
-  EXPECT_FALSE(Read("empty/door.sys", ""));
-  EXPECT_FALSE(Read("exitinfo.bbs", DropFile(20, DoorSys)));
-  EXPECT_FALSE(Read("binary/door.sys", std::string(100000, '\0')));
+TEST_F(DropFileTest, ShortMissingOrWrongFilesSayWhatIsWrong) {
+  const struct {
+    const char* name;
+    std::string content;
+    const char* says;
+  } cases[] = {
+      {"dorinfo1.def", DropFile(11, Dorinfo), "dorinfo1.def Too Short: 11 Lines, DORINFOx.DEF Has 12!"},
+      {"door.sys", DropFile(19, DoorSys), "door.sys Too Short: 19 Lines, DOOR.SYS Has 20!"},
+      {"dorinfo/door.sys", DropFile(15, DoorSys), "dorinfo/door.sys Too Short: 15 Lines, DOOR.SYS Has 20!"},
+      {"door32.sys", DropFile(10, Door32), "door32.sys Too Short: 10 Lines, DOOR32.SYS Has 11!"},
+      {"empty/door.sys", "", "empty/door.sys Is Empty!"},
+      {"exitinfo.bbs", DropFile(20, DoorSys), "exitinfo.bbs Is Not a Drop File Name!"},
+      {"binary/door.sys", std::string(100000, '\0'), "binary/door.sys Is Not a Drop File!"},
+      {"nul/door.sys", "COM1:\r\n\x1B[2J\x07\r\n", "nul/door.sys Is Not a Drop File!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Read(c.name, c.content)) << c.name;
+    EXPECT_NE((fake.Row(2) + fake.Row(3)).find(dir / c.says), std::string::npos) << fake.Row(2);
+  }
+  // Something that cannot be read at all says why.
+  dir.MakeDir("fifo");
+  ASSERT_EQ(mkfifo((dir / "fifo/door.sys").c_str(), 0600), 0);
+  app.emplace(fake.Os());
+  app->Setup.DropFilePath = dir / "fifo/door.sys";
+  EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
+  EXPECT_NE(fake.Row(2).find("door.sys Cannot Be Read: Is Not a Plain File!"), std::string::npos) << fake.Row(2);
   dir.MakeDir("node2/door.sys");
   app.emplace(fake.Os());
-  app->Setup.DropFilePath = doorkit::UpperText(dir / "node2/door.sys");
+  app->Setup.DropFilePath = dir / "node2/door.sys";
   EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
+  EXPECT_NE(fake.Row(2).find("node2/door.sys Cannot Be Read: Is a Directory!"), std::string::npos) << fake.Row(2);
+  app.emplace(fake.Os());
+  app->Setup.DropFilePath = dir / "nowhere/door.sys";
+  EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
+  EXPECT_NE(fake.Row(2).find("nowhere/door.sys Not Found!"), std::string::npos) << fake.Row(2);
+}
+
+TEST_F(DropFileTest, CarriageReturnsAloneEndLines) {
+  std::string crOnly = DropFile(20, DoorSys);
+  std::erase(crOnly, '\n');
+  Expect("cr/door.sys", crOnly, {"Jane Caller", "19200 Baud", "1", "1", "30"});
+}
+
+TEST_F(DropFileTest, NodeFromTheDropFileUnlessTheCommandLineGivesOne) {
+  Read("node7/door.sys", DropFile(20, With(DoorSys, 4, "7")));
+  EXPECT_EQ(app->Setup.Node, 7);
+  Read("dorinfo3.def", DropFile(12, Dorinfo));
+  EXPECT_EQ(app->Setup.Node, 3);
+  Read("door32.sys", DropFile(11, With(Door32, 11, "12")));
+  EXPECT_EQ(app->Setup.Node, 12);
+  Read("dorinfo.def", DropFile(12, Dorinfo));
+  EXPECT_EQ(app->Setup.Node, -1);
+
+  dir.Write("door.sys", DropFile(20, With(DoorSys, 4, "7")));
+  app.emplace(fake.Os());
+  app->Setup.DropFilePath = dir / "door.sys";
+  app->Setup.NodeSwitch = app->Setup.Node = 2;
+  scrawlx::ReadDropFile(*app);
+  EXPECT_EQ(app->Setup.Node, 2);
+}
+
+// Port lines that name no COM port, and DOOR32.SYS handles and comm types
+// read as written, never as some other number.
+TEST_F(DropFileTest, PortLinesAndHandlesAreReadStrictly) {
+  const std::pair<const char*, const char*> ports[] = {
+      {"COM3:", ""}, {" com12 ", ""}, {"COM0:", ""}, {"COMX:", "COMX:"}, {"LPT1:", "LPT1:"}, {"", ""}, {"COM:", "COM:"}};
+  for (auto [line, bad] : ports) {
+    Read("p/door.sys", DropFile(20, With(DoorSys, 1, line)));
+    std::string want = *bad || !*line ? std::string("DOOR.SYS Port \"") + line + "\" Is Not a COM Port!  Give --device=PATH" : "";
+    EXPECT_EQ(app->Setup.PortError, want) << line;
+  }
+  Read("q/door32.sys", DropFile(11, With(Door32, 2, "4294967299")));
+  EXPECT_FALSE(app->Setup.DropStream.HandleValid);
+  EXPECT_EQ(app->Setup.DropStream.HandleText, "4294967299");
+  EXPECT_EQ(app->Setup.DropStream.Handle, -1);
+  Read("r/door32.sys", DropFile(11, With(Door32, 1, "7")));
+  EXPECT_EQ(app->Setup.DropStream.CommType, 7);
+  Read("s/door32.sys", DropFile(11, With(Door32, 1, "telnet")));
+  EXPECT_EQ(app->Setup.DropStream.CommType, -1);
+  EXPECT_EQ(app->Setup.DropStream.CommTypeText, "telnet");
 }
 
 TEST_F(DropFileTest, LocalRunReadsNoDropFile) {

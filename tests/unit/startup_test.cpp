@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/main_line.h"
 #include "app/startup_screen.h"
+#include "app/text.h"
 #include "fakes/fake_platform.h"
 #include "scratch_dir.h"
 
@@ -71,15 +72,17 @@ TEST_F(StartupTest, ErrorScreensEndWithStatusOne) {
     int cursorRow;
     uint8_t attribute;
   } cases[] = {
-      {"no arguments", "", "", " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)", 6, 7},
-      {"switch first", "/L wall.cfg", "", " No Config File Specified!  Example: MARBLE MARBLE.CFG (/L)", 6, 7},
-      {"missing", "missing.cfg /L", "", "MISSING.CFG Not Found!", 6, 7},
-      {"directory", "adir /L", "", "ADIR Not Found!", 6, 7},
-      {"two lines", "wall.cfg /L", "door.sys\r\nunused\r\n", "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
-      {"empty", "wall.cfg /L", "", "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
+      {"no arguments", "", "", " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)", 6, 7},
+      {"switch first", "/L wall.cfg", "", " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)", 6, 7},
+      {"missing", "Missing.cfg /L", "", "Missing.cfg Not Found!", 6, 7},
+      {"directory", "adir /L", "", "adir Cannot Be Read: Is a Directory!", 6, 7},
+      {"two lines", "wall.cfg /L", "door.sys\r\nunused\r\n", "Configuration Error!  wall.cfg Needs 3 Lines, See scrawlx(1)", 6, 15},
+      {"empty", "wall.cfg /L", "", "Configuration Error!  wall.cfg Needs 3 Lines, See scrawlx(1)", 6, 15},
       {"binary", "wall.cfg /L", std::string("\x01\x02\0\xFF\x1A\r\x80", 7),
-       "Configuration Error!  Please check SCRAWLX.DOC", 6, 15},
-      {"bad switch", "wall.cfg --socket=x", "", "--socket=x Not Valid!", 6, 7},
+       "Configuration Error!  wall.cfg Needs 3 Lines, See scrawlx(1)", 6, 15},
+      {"bad switch", "wall.cfg --socket=x", "", "--socket=x Not Valid!  See scrawlx --help", 6, 7},
+      {"unknown switch", "wall.cfg --sockte=3", "", "--sockte=3 Not a Switch!  See scrawlx --help", 6, 7},
+      {"control bytes", "wall.cfg", "\x1B[2J\x07" "door.sys\r\n\r\nSysop\r\n", "?[2J?door.sys Not Found!", 6, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,26 +95,41 @@ TEST_F(StartupTest, ErrorScreensEndWithStatusOne) {
   }
 }
 
-TEST_F(StartupTest, DropFileScreenCutsThePathAndNamesTheFormats) {
+TEST_F(StartupTest, DropFileScreenShowsThePathAndNamesTheFormats) {
   std::string path = "/no/such/board/directory/that/is/rather/long/node1/door.sys";
   dir.Write("wall.cfg", path + "\r\n\r\nSysop\r\n");
   EXPECT_EQ(Run("wall.cfg"), 1);
-  std::string message = "/NO/SUCH/BOARD/DIRECTORY/THAT/IS/RATHER/LONG/NODE1 Not Found!";
-  ASSERT_EQ(message.size(), 50u + 11u);
-  ExpectScreen(message, 7, 7);  // the help fills row 4, so its line end lands on row 6
-  std::string help = " This door supports DOOR.SYS and DORINFOx.DEF -- Check your config files again! ";
-  EXPECT_EQ(fake.Row(4), help);
+  ExpectScreen(path + " Not Found!", 6, 7);
+  std::string help = " This door supports DOOR.SYS, DORINFOx.DEF and DOOR32.SYS -- Check your setup!";
+  EXPECT_EQ(fake.Row(4), help + "  ");
   EXPECT_EQ(fake.Row(5), std::string(80, ' '));
-  std::string yellow(help.size(), 7);
+  std::string yellow(80, 7);
   std::fill_n(yellow.begin() + 20, 8, 14);
-  std::fill_n(yellow.begin() + 33, 12, 14);
-  for (int c = 1; c <= 80; ++c) EXPECT_EQ(fake.AttrAt(4, c), static_cast<uint8_t>(yellow[c - 1])) << c;
+  std::fill_n(yellow.begin() + 30, 12, 14);
+  std::fill_n(yellow.begin() + 47, 10, 14);
+  for (int c = 1; c <= 78; ++c) EXPECT_EQ(fake.AttrAt(4, c), static_cast<uint8_t>(yellow[c - 1])) << c;
+}
+
+// --dropfile names the node's drop file; line 1 may then say anything.
+TEST_F(StartupTest, DropFileSwitchAndNode) {
+  dir.Write("wall.cfg", "anything at all\r\n\r\nSysop\r\n");
+  std::string drop = "COM1:\r\n19200\r\nx\r\n4\r\nx\r\nx\r\nx\r\nx\r\nx\r\nAnn Caller\r\n";
+  for (int i = 11; i <= 20; ++i) drop += (i == 19 ? "30" : i == 20 ? "GR" : "x") + std::string("\r\n");
+  dir.Write("node4/Door.Sys", drop);
+  EXPECT_EQ(Run("wall.cfg --dropfile=" + dir / "node4/Door.Sys"), -1);
+  EXPECT_EQ(app->Setup.DropFilePath, dir / "node4/Door.Sys");
+  EXPECT_EQ(app->Setup.UserName, "Ann Caller");
+  EXPECT_EQ(app->Setup.Node, 4);
+  EXPECT_EQ(Run("wall.cfg --node=9 --dropfile=" + dir / "node4/Door.Sys"), -1);
+  EXPECT_EQ(app->Setup.Node, 9);
+  EXPECT_EQ(Run("wall.cfg"), 1);  // line 1 names no drop file
+  EXPECT_EQ(std::string(scrawlx::Trim(fake.Row(2))), "anything at all Is Not a Drop File Name!");
 }
 
 TEST_F(StartupTest, LongMessageStartsInColumnOne) {
   std::string path(90, 'p');
   EXPECT_EQ(Run(path + " /L"), 1);
-  std::string message = std::string(90, 'P') + " Not Found!";
+  std::string message = std::string(90, 'p') + " Not Found!";
   EXPECT_EQ(fake.Row(2), message.substr(0, 80));
   EXPECT_EQ(fake.Row(3).substr(0, 21), message.substr(80));
   EXPECT_EQ(fake.video.CursorRow, 6);
@@ -122,8 +140,8 @@ TEST_F(StartupTest, HeadlessErrorAlsoGoesToStandardError) {
   scrawlx::App quiet(platform::Platform{fake.video, fake.system, headless, fake.serial});
   testing::internal::CaptureStderr();
   EXPECT_THROW(scrawlx::RunStartup(quiet, scrawlx::ParseCommandLine("gone.cfg")), fakes::ProgramEnded);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawlx: GONE.CFG Not Found!\n");
-  EXPECT_EQ(fake.Row(2).substr(60), "GONE.CFG Not Found! ");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawlx: gone.cfg Not Found!\n");
+  EXPECT_EQ(fake.Row(2).substr(60), "gone.cfg Not Found! ");
 }
 
 TEST_F(StartupTest, LocalRunFromThreeLines) {
@@ -132,9 +150,9 @@ TEST_F(StartupTest, LocalRunFromThreeLines) {
   const scrawlx::CallSetup& s = app->Setup;
   EXPECT_EQ(s.Title, "Scrawlbox Lite v2L");
   EXPECT_EQ(s.CommandLine, "WALL.CFG /L");
-  EXPECT_EQ(s.ConfigPath, "WALL.CFG");
+  EXPECT_EQ(s.ConfigPath, "Wall.Cfg");
   EXPECT_TRUE(s.LocalMode);
-  EXPECT_EQ(s.DropFilePath, "C:\\BBS\\DOOR.SYS");
+  EXPECT_EQ(s.DropFilePath, "c:\\bbs\\door.sys");
   EXPECT_EQ(s.SysopName, "The Sysop");
   EXPECT_EQ(s.UserName, "The Sysop");
   EXPECT_EQ(s.ConnectionText, "115200 BAUD,N,8,1");
@@ -156,7 +174,8 @@ TEST_F(StartupTest, EmptyThirdLineAndMegabyteLines) {
   EXPECT_EQ(Run("wall.cfg /L"), -1);
   EXPECT_EQ(app->Setup.SysopName, mega);
   EXPECT_EQ(Run("wall.cfg"), 1);  // no such drop file
-  EXPECT_EQ(fake.Row(2).substr(18), std::string(50, 'X') + " Not Found! ");
+  EXPECT_EQ(fake.Row(2).substr(0, 3), "...");  // the end of the path shows
+  EXPECT_EQ(fake.Row(3), std::string(54, 'x') + " Is Not a Drop File Name! ");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// A door's command line on Linux, the same for every door built on the
+// kit: perhaps a path first (a door's configuration file), local mode as a
+// word of its own ("/L" or "-L" in any case), then nothing but known
+// switches: the kit's for the caller's stream and the door's own. Any
+// other word is a start-up error that names it; --help and --version
+// answer on standard output.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorkit/call/caller_stream.h"
+
+namespace doorkit {
+
+// A switch of the door's own, "--Name" or "--Name=VALUE".
+struct DoorOption {
+  std::string_view Name;       // "log"
+  std::string_view ValueName;  // "PATH"; empty for a switch without a value
+  std::string_view Help;       // one line for --help
+};
+
+// What a door tells the parser of itself.
+struct DoorProgram {
+  std::string_view Name;      // "scrawlx": in --help, --version and messages
+  std::string_view Version;   // "2.0"
+  std::string_view PathName;  // "CONFIG" when the first word is a path; empty: none
+  std::string_view PathHelp;  // one line for --help
+  std::span<const DoorOption> Options;
+};
+
+// One of the door's own switches as given.
+struct GivenOption {
+  std::string Name;   // as the door named it
+  std::string Value;  // after the "="
+  std::string Word;   // the whole word, for messages
+};
+
+struct DoorCommandLine {
+  bool HasPath = false;
+  std::string Path;  // as given
+  bool LocalMode = false;
+  bool Help = false;
+  bool Version = false;
+  DoorSwitches Switches;
+  std::vector<GivenOption> Options;
+  // The start-up message for the first thing wrong: no path where the door
+  // takes one, an unknown word, a switch whose value cannot be read.
+  std::string Error;
+  bool NoPath = false;  // the error is the missing path
+
+  // The last value given for the door's switch `name`, or nullptr.
+  const GivenOption* Option(std::string_view name) const;
+};
+
+// The words after the program's name.
+std::vector<std::string> CommandWords(int argc, const char* const* argv);
+// Words split at blanks, for a command line held as one text.
+std::vector<std::string> SplitWords(std::string_view text);
+
+// Reads the words. Call it first of all: with --stdio it also notes whether
+// standard input and output are open, before the door opens descriptors of
+// its own that could take their numbers.
+DoorCommandLine ParseDoorCommandLine(std::span<const std::string> words, const DoorProgram& program);
+
+// The start-up message for a switch whose value the door cannot use.
+std::string SwitchNotValid(std::string_view word, const DoorProgram& program);
+
+// The --help text: the synopsis, then every switch on a line of its own.
+std::string DoorUsage(const DoorProgram& program);
+// The --version text: the program's name and version.
+std::string DoorVersionText(const DoorProgram& program);
+// Writes the --help (or else the --version) text to standard output when
+// the command line asks for one; whether it did (the door then ends with
+// status 0, whatever else the line holds).
+bool DoorAnswerHelp(bool help, bool version, const DoorProgram& program);
+
+}  // namespace doorkit
