@@ -1,5 +1,7 @@
 #include "doorkit/call/caller_input.h"
 
+#include <array>
+
 namespace doorkit {
 namespace {
 
@@ -33,6 +35,24 @@ int ReadCallerByte(Door& door) {
   CallerInput& in = door.Input;
   if (!PendingEmpty(in)) return static_cast<uint8_t>(in.Pending[in.Head++]);
   return door.Os.Serial.SerialReadChar();
+}
+
+int PeekCallerByte(Door& door) {
+  int byte = ReadCallerByte(door);
+  if (byte < 0) return -1;
+  CallerInput& in = door.Input;
+  if (in.Head > 0)
+    in.Pending[--in.Head] = static_cast<char>(byte);
+  else
+    in.Pending.insert(in.Pending.begin(), static_cast<char>(byte));
+  return byte;
+}
+
+bool AwaitCallerByte(Door& door, int ms) {
+  if (CallerByteWaiting(door)) return true;
+  std::array<int, 1> fds{door.Os.Serial.PollFd()};
+  door.Os.Sys.Wait(fds, ms);
+  return CallerByteWaiting(door);
 }
 
 void PurgeCallerInput(Door& door) {

@@ -12,6 +12,10 @@ namespace doorkit {
 bool CallerByteWaiting(Door& door);
 // The next byte, or -1 when none waits.
 int ReadCallerByte(Door& door);
+// The next byte without taking it, or -1 when none waits.
+int PeekCallerByte(Door& door);
+// Whether a byte waits, after blocking up to `ms` for one when none did.
+bool AwaitCallerByte(Door& door, int ms);
 // Drops every waiting byte, and a UTF-8 character under way.
 void PurgeCallerInput(Door& door);
 // Puts bytes that arrived before their time in front of the queue, read

@@ -6,13 +6,11 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/prompts/edit_keys.h"
 #include "doorkit/prompts/text_utils.h"
 
 namespace doorkit {
 namespace {
-
-constexpr char Enter = '\r';
-constexpr char Escape = '\x1B';
 
 // The state of one block edit; entry n of the list is Lines[n - 1].
 struct Block {
@@ -52,10 +50,59 @@ void Wrap(Door& door, Block& block, int column, int width) {
   line = std::move(carried);
 }
 
-std::string NextBlockKey(Door& door) {
-  std::string key;
-  do key = DoorGetKey(door);
-  while (key.size() == 2);
+// A line being edited and the cursor in it (0 .. its length), echoed as
+// it changes: what lies right of the cursor is drawn again and the cursor
+// brought back.
+struct LineCursor {
+  std::string& Text;
+  size_t At = 0;
+
+  bool AtEnd() const { return At == Text.size(); }
+
+  // Sends the text from the cursor on and `blanks` blanks, then moves the
+  // cursor back to where it was.
+  void RedrawRest(Door& door, int blanks) const {
+    std::string rest = Text.substr(At) + std::string(static_cast<size_t>(blanks), ' ');
+    if (rest.empty()) return;
+    DoorSend(door, rest);
+    DoorCursorBack(door, static_cast<int>(rest.size()));
+  }
+  void Insert(Door& door, char c) {
+    Text.insert(At++, 1, c);
+    DoorSend(door, std::string(1, c));
+    RedrawRest(door, 0);
+  }
+  // Backspace with text right of the cursor.
+  void EraseBefore(Door& door) {
+    Text.erase(--At, 1);
+    DoorSend(door, "\b");
+    RedrawRest(door, 1);
+  }
+  void EraseAt(Door& door) {
+    Text.erase(At, 1);
+    RedrawRest(door, 1);
+  }
+  // Left, Right, Home and End; false for any other key.
+  bool Move(Door& door, EditKind kind) {
+    size_t to = At;
+    switch (kind) {
+      case EditKind::Left: to = At > 0 ? At - 1 : 0; break;
+      case EditKind::Right: to = AtEnd() ? At : At + 1; break;
+      case EditKind::Home: to = 0; break;
+      case EditKind::End: to = Text.size(); break;
+      default: return false;
+    }
+    if (to < At) DoorCursorBack(door, static_cast<int>(At - to));
+    if (to > At) DoorCursorForward(door, static_cast<int>(to - At));
+    At = to;
+    return true;
+  }
+};
+
+EditKey NextBlockKey(Door& door) {
+  EditKey key;
+  do key = ReadEditKey(door);
+  while (key.Kind == EditKind::None);
   return key;
 }
 
@@ -73,28 +120,39 @@ void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int
   // the prompt.
   if (limit > 0)
     DoorSend(door, std::string(limit, ' ') + "\x1B[" + NumText(static_cast<int16_t>(limit)) + "D");
+  LineCursor cursor{result};
   for (;;) {
     DoorWaitInput(door);
-    std::string key = DoorGetKey(door);
-    if (key.empty()) continue;
-    char c = upper ? UpperChar(key[0]) : key[0];
-    if (c == '\0') continue;
-    if (c == Enter) {
-      RestoreColour(door, saved);
-      DoorNewLines(door, 1);
-      return;
-    }
-    if (c == Escape) {
-      DoorRubout(door, static_cast<int>(result.size()));
-      result.clear();
-    } else if (IsBackspaceKey(key)) {
-      if (!result.empty()) {
-        result.pop_back();
-        DoorRubout(door, 1);
-      }
-    } else if (result.size() < limit) {
-      DoorSend(door, std::string(1, c));
-      result.push_back(c);
+    EditKey key = ReadEditKey(door);
+    if (cursor.Move(door, key.Kind)) continue;
+    switch (key.Kind) {
+      case EditKind::Enter:
+        RestoreColour(door, saved);
+        DoorNewLines(door, 1);
+        return;
+      case EditKind::Escape:
+        cursor.Move(door, EditKind::End);
+        DoorRubout(door, static_cast<int>(result.size()));
+        result.clear();
+        cursor.At = 0;
+        break;
+      case EditKind::Backspace:
+        if (cursor.AtEnd() && cursor.At > 0) {
+          result.pop_back();
+          --cursor.At;
+          DoorRubout(door, 1);
+        } else if (cursor.At > 0) {
+          cursor.EraseBefore(door);
+        }
+        break;
+      case EditKind::Delete:
+        if (!cursor.AtEnd()) cursor.EraseAt(door);
+        break;
+      case EditKind::Char:
+        if (result.size() < limit) cursor.Insert(door, upper ? UpperChar(key.Char) : key.Char);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -103,28 +161,46 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
                    int width, int escapeIgnored) {
   lines.assign(static_cast<size_t>(maximumLines > 0 ? maximumLines : 0), std::string());
   Block block{lines, 0, {}};
+  LineCursor cursor{block.Current};
   DoorGotoXY(door, door.Screen.CursorRow, column);
   while (block.Stored < maximumLines) {
-    std::string key = NextBlockKey(door);
-    if (key == std::string(1, Enter)) {
+    EditKey key = NextBlockKey(door);
+    if (cursor.Move(door, key.Kind)) continue;
+    if (key.Kind == EditKind::Enter) {
       block.Finish(std::move(block.Current));
       block.Current.clear();
+      cursor.At = 0;
       DoorGotoXY(door, door.Screen.CursorRow + 1, column);
-    } else if (IsBackspaceKey(key)) {
-      if (!block.Current.empty()) {
+    } else if (key.Kind == EditKind::Backspace) {
+      // At the end the character stays shown until it is typed over.
+      if (cursor.AtEnd() && cursor.At > 0) {
         block.Current.pop_back();
+        --cursor.At;
         DoorSend(door, "\b");
+      } else if (cursor.At > 0) {
+        cursor.EraseBefore(door);
       }
-    } else if (key == std::string(1, Escape)) {
+    } else if (key.Kind == EditKind::Delete) {
+      if (!cursor.AtEnd()) cursor.EraseAt(door);
+    } else if (key.Kind == EditKind::Escape) {
       if (escapeIgnored == 0) {
         block.Finish(std::move(block.Current));
         return;
       }
-    } else {
-      block.Current += key;
+    } else if (key.Kind == EditKind::Char && !cursor.AtEnd()) {
+      // Inside the line: inserted while it has room, never wrapped.
+      if (static_cast<int>(block.Current.size()) < width) cursor.Insert(door, key.Char);
+      if (static_cast<int>(block.Current.size()) >= width && block.Stored == maximumLines - 1) {
+        block.Finish(std::move(block.Current));
+        return;
+      }
+    } else if (key.Kind == EditKind::Char) {
+      const std::string typed(1, key.Char);
+      block.Current += typed;
       const auto length = static_cast<int>(block.Current.size());
       if (length > width && block.Stored < maximumLines - 1) Wrap(door, block, column, width);
-      DoorSend(door, key);
+      DoorSend(door, typed);
+      cursor.At = block.Current.size();
       if (static_cast<int>(block.Current.size()) >= width && block.Stored == maximumLines - 1) {
         block.Finish(std::move(block.Current));
         return;

@@ -26,8 +26,11 @@ bool InRange(const std::string& key, char low, char high) {
 }
 
 // The key as stored at a place of mask character m, or empty when it does
-// not fit there.
+// not fit there. A control byte fits nowhere: echoed, it would act on the
+// caller's terminal and the local screen.
 std::string Fitted(char m, const std::string& key) {
+  auto b = static_cast<uint8_t>(key[0]);
+  if (b < 32 || b == 127) return {};
   switch (m) {
     case '9': return InRange(key, '0', '9') ? key : std::string();
     case 'x': return key;

@@ -78,6 +78,16 @@ TEST_F(CallersE2e, ClearHomesTheCursorOnArrivalAndAfterAPost) {
   EndCall();
 }
 
+// A caller's cursor and editing keys edit the post; none of their bytes
+// reaches the wall.
+TEST_F(CallersE2e, EditingKeysEditThePost) {
+  Session& s = Start(Door());
+  Post("abc\x1B[Dx\x1B[1~>\x1B[4~\x1B[D\x1B[3~!\x1BOA\x1B[24~");
+  EXPECT_EQ(dir.Lines("SCRAWLX.DAT").back(), ">abx! - (john doe)");
+  EXPECT_EQ(Trim(s.Row(20)), ">abx! - (john doe)");
+  EndCall();
+}
+
 const std::string Rule = " ─";  // how both rules begin
 const std::string VacancyUtf8 = "≡ VACANCY ≡";
 

@@ -37,8 +37,8 @@ TEST_F(InputLineTest, KeysEditTheLine) {
       {10, "\b\bx\r", "x"},
       {-10, "ab\x7F" "c\x7F\x7F\x7F" "d\r", "D"},  // DEL erases as Backspace does
       {10, "abcde\x1Bxy\r", "xy"},
-      {10, "a\tb \r", "a\tb "},
-      {10, "\x1B[A\r", "[A"},  // a caller's cursor key: the escape empties, the rest is text
+      {10, "a\tb\x01\x16\x19\x0C \r", "ab "},  // control bytes are never typed
+      {10, "ab\x1B[Ac\r", "abc"},                  // a caller's cursor key is a key, not text
       {10, "abc\x1B\x1B\r", ""},
   };
   for (const Case& c : cases) {
@@ -46,6 +46,66 @@ TEST_F(InputLineTest, KeysEditTheLine) {
     EXPECT_EQ(Input(c.maximum), c.result) << c.typed;
     EXPECT_EQ(Pending(), "") << c.typed;
   }
+}
+
+// The caller's editing keys, as each terminal sends them, some split across
+// reads: the text they leave and what the caller's screen is sent after
+// the field is painted (the line end and its colour left out).
+TEST_F(InputLineTest, EditingKeysMoveInsertAndDelete) {
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;  // one a tick apart
+    std::string result, echo;
+  } cases[] = {
+      {"left, then insert", {"abc\x1B[Dx\r"}, "abxc", "abc\x1B[1Dxc\x1B[1D"},
+      {"right", {"abc\x1B[H\x1B[Cx\r"}, "axbc", "abc\x1B[3D\x1B[1Cxbc\x1B[2D"},
+      {"home", {"bc\x1B[Ha\r"}, "abc", "bc\x1B[2Dabc\x1B[2D"},
+      {"home as ESC [ 1 ~", {"bc\x1B[1~a\r"}, "abc", "bc\x1B[2Dabc\x1B[2D"},
+      {"home as ESC [ 7 ~", {"bc\x1B[7~a\r"}, "abc", "bc\x1B[2Dabc\x1B[2D"},
+      {"home as ESC O H", {"bc\x1BOHa\r"}, "abc", "bc\x1B[2Dabc\x1B[2D"},
+      {"end", {"ab\x1B[H\x1B[Fc\r"}, "abc", "ab\x1B[2D\x1B[2Cc"},
+      {"end as ESC [ 4 ~, ESC [ 8 ~, ESC [ K", {"a\x1B[H\x1B[4~b\x1B[H\x1B[8~c\x1B[H\x1B[Kd\r"}, "abcd",
+       "a\x1B[1D\x1B[1Cb\x1B[2D\x1B[2Cc\x1B[3D\x1B[3Cd"},
+      {"delete", {"abc\x1B[D\x1B[D\x1B[3~\r"}, "ac", "abc\x1B[1D\x1B[1Dc \x1B[2D"},
+      {"delete at the end", {"ab\x1B[3~\r"}, "ab", "ab"},
+      {"backspace within the text", {"abc\x1B[D\x7F\r"}, "ac", "abc\x1B[1D\bc \x1B[2D"},
+      {"backspace at the start", {"ab\x1B[H\b\r"}, "ab", "ab\x1B[2D"},
+      {"left at the start, right at the end", {"a\x1B[D\x1B[D\x1B[C\x1B[C\r"}, "a", "a\x1B[1D\x1B[1C"},
+      {"up, down, function keys and others swallowed", {"a\x1B[A\x1B[B\x1BOP\x1B[15~\x1B[?25hb\r"}, "ab", "ab"},
+      {"a modified arrow", {"ab\x1B[1;5Dx\r"}, "axb", "ab\x1B[1Dxb\x1B[1D"},
+      {"a sequence split across reads", {"abc\x1B[", "1", ";5", "D", "x\r"}, "abxc", "abc\x1B[1Dxc\x1B[1D"},
+      {"ESC O split from its letter", {"ab\x1BO", "Dx\r"}, "axb", "ab\x1B[1Dxb\x1B[1D"},
+      {"a lone Escape empties the field", {"abc\x1B", "d\r"}, "d", "abc\b \b\b \b\b \bd"},
+      {"an Escape before another key", {"abc\x1B" "d\r"}, "d", "abc\b \b\b \b\b \bd"},
+      {"Escape with the cursor inside", {"abc\x1B[D\x1B[D\x1B", "\r"}, "", "abc\x1B[1D\x1B[1D\x1B[2C\b \b\b \b\b \b"},
+      {"a full field takes nothing inside", {"abcde\x1B[Dx\r"}, "abcde", "abcde\x1B[1D"},
+  };
+  const std::string painted = "\x1B[5D";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < c.reads.size(); ++i)
+      fake.system.After(static_cast<int64_t>(i), [this, bytes = c.reads[i]] { fake.caller->Type(bytes); });
+    EXPECT_EQ(Input(5, 7, 0), c.result);
+    std::string sent = TakeSent();
+    std::string echo = sent.substr(sent.find(painted) + painted.size());
+    EXPECT_EQ(echo.substr(0, echo.size() - 2), c.echo);  // the line end
+    EXPECT_EQ(Pending(), "");
+  }
+}
+
+TEST_F(InputLineTest, LocalEditingKeysDoTheSame) {
+  fake.console.Type("bc");
+  fake.console.Extended(0x47);  // Home
+  fake.console.Type("a");
+  fake.console.Extended(0x4F);  // End
+  fake.console.Type("d");
+  fake.console.Extended(0x4B);  // Left
+  fake.console.Extended(0x4B);
+  fake.console.Extended(0x53);  // Delete
+  fake.console.Extended(0x4D);  // Right
+  fake.console.Extended(0x48);  // Up: nothing
+  fake.console.Type("e\r");
+  EXPECT_EQ(Input(10), "abde");
 }
 
 TEST_F(InputLineTest, UpperCaseModeEchoesUpperCase) {
@@ -151,6 +211,21 @@ TEST_F(EditLinesTest, BackspaceDropsACharacterAndStepsBackOnly) {
     EXPECT_EQ(Edit(1, 20), (std::vector<std::string>{"xz"})) << int(backspace[0]);
     EXPECT_NE(TakeSent().find("xy\bz"), std::string::npos) << int(backspace[0]);
   }
+}
+
+TEST_F(EditLinesTest, EditingKeysWorkWithinTheLineAndControlBytesAreNotTyped) {
+  fake.caller->Type("acd\x1B[D\x1B[Db\x1B[F\x1B[3~\x1B[H\x1B[3~A\x01\x16\x19\t\x1B[A\r" "wxyz\x1B[D\x1B[D\x1B[3~\x7F" "q\r");
+  EXPECT_EQ(Edit(2, 5), (std::vector<std::string>{"Abcd", "wqz"}));
+  EXPECT_EQ(fake.Row(3).substr(4, 5), "Abcd ");
+  EXPECT_EQ(fake.Row(4).substr(4, 5), "wqz  ");
+  EXPECT_EQ(TakeSent().find_first_of(std::string("\x01\x16\x19\t", 4)), std::string::npos);
+}
+
+TEST_F(EditLinesTest, AFullLineTakesNothingInsideAndTheLastOneEndsTheBlock) {
+  fake.caller->Type("abc\x1B[Dx");
+  EXPECT_EQ(Edit(1, 4), (std::vector<std::string>{"abxc"}));
+  fake.caller->Type("abcd\x1B[Dx\r\x1B");
+  EXPECT_EQ(Edit(2, 4, 0), (std::vector<std::string>{"abcd", ""}));
 }
 
 TEST_F(EditLinesTest, TheLastLineEndsTheBlockWhenFull) {

@@ -80,6 +80,7 @@ TEST_F(MaskedInputTest, PlacesTakeOnlyTheirKindOfKey) {
       {"99", "a-12\r", "12"},
       {"XX", "a!\r", "A!"},
       {"x9", "~~5\r", "~5"},
+      {"xX", "\t\x01\x16\x19\x0C" "ab\r", "aB"},  // control bytes fit nowhere
       {"a", "\x8Ex\r", "x"},  // only A-Z count as letters
       {"(-)", "\r", "(-)"},  // no places: Enter gives the mask
       {"9-9", "12\x7F" "3\r", "1-3"},  // DEL steps back as Backspace does
