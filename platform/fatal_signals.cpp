@@ -73,7 +73,7 @@ int ArmFatalRestore(int fd, const termios* mode, int flags, std::string_view far
     if (mode) s.mode = *mode;
     s.flags = flags;
     s.farewellSize = std::min(farewell.size(), sizeof s.farewell);
-    std::memcpy(s.farewell, farewell.data(), s.farewellSize);
+    if (s.farewellSize) std::memcpy(s.farewell, farewell.data(), s.farewellSize);
     s.armed = 1;
     return static_cast<int>(i);
   }
