@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE = $(BUILD)/release
 
-.PHONY: all build test run bench fuzz release install package clean
+.PHONY: all build test test-sanitize run bench fuzz release install package clean
 
 all: build
 
@@ -13,6 +13,17 @@ build:
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build of its own: any report fails its test.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # A local session on the bundled demo files, in a working directory under
 # build/ so the checkout stays clean.
@@ -25,13 +36,19 @@ bench: build
 	@if [ -x $(BUILD)/bench-interpreter ]; then $(BUILD)/bench-interpreter; fi
 	@if [ -x $(BUILD)/bench-call ]; then $(BUILD)/bench-call; fi
 
+# Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
+# dialogue's. Corpora grow under $(BUILD)/fuzz; a finding is written there
+# as crash-*, timeout-* or oom-*. A dialogue input taking over 10 s fails.
 FUZZ_SECONDS ?= 60
+FUZZ_DIR = $(abspath $(BUILD))/fuzz
 fuzz:
-	cmake -S fuzz -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	mkdir -p $(BUILD)/fuzz/corpus
-	$(BUILD)/fuzz/fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ \
-	  $(BUILD)/fuzz/corpus fuzz/seeds
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/corpus-dialogue
+	$(FUZZ_DIR)/fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
+	  $(FUZZ_DIR)/corpus $(CURDIR)/fuzz/seeds
+	$(FUZZ_DIR)/fuzz-dialogue -max_total_time=$(FUZZ_SECONDS) -timeout=10 -artifact_prefix=$(FUZZ_DIR)/dialogue- \
+	  $(FUZZ_DIR)/corpus-dialogue $(CURDIR)/fuzz/seeds-dialogue
 
 # The door and the kit as a sysop installs them: a Release build without the
 # tests, needing only a compiler, CMake, pkg-config and libtelnet-dev.
