@@ -1,0 +1,178 @@
+// Drives the whole wall door, from start-up to its end, over the fakes of
+// the platform layer: the fuzzer's bytes are the caller's name and time,
+// then the caller's keys, pauses, clock jumps, hang-ups and stop signals.
+// It checks that the door ends within a bounded number of ticks and leaves
+// a wall of exactly 17 CR LF lines without a byte below 32 or 127.
+//
+// Input: a header (flags: bits 0-1 the wall at the start (none, the door's
+// own, or hand-edited with CR-only ends and an overlong line), bits 2-3 the
+// graphics level, bit 4 a grant of millions of minutes; a byte of minutes;
+// a name length and the name's bytes), then steps, each an opcode byte:
+//   0-3  the next byte is a key          4  a run: a length, then the keys
+//   5    a pause of 4 x the next byte ticks
+//   6    a jump of the clock by 256 x the next byte ticks
+//   7    the next byte even: the caller hangs up; odd: a stop signal
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/admission.h"
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/main_line.h"
+#include "app/wall_file.h"
+#include "app/wall_screen.h"
+#include "doorkit/call/door.h"
+#include "doorkit/call/open_close.h"
+#include "fakes/fake_platform.h"
+
+namespace {
+
+// Ticks a door may take after the last step: the inactivity limit (360 s),
+// its hang-up and the pauses around it, with room to spare.
+constexpr int64_t EndWithinTicks = 8000;
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+struct Bytes {
+  const uint8_t* at;
+  size_t left;
+  bool Empty() const { return left == 0; }
+  uint8_t Next() {
+    if (left == 0) return 0;
+    --left;
+    return *at++;
+  }
+};
+
+void WriteFile(const char* name, const std::string& text) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string ReadFile(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool Exists(const char* name) { return access(name, F_OK) == 0; }
+
+std::string HandEditedWall() {
+  std::string wall = std::string(400, 'w') + "\r";
+  for (int i = 2; i <= 12; ++i) wall += "line " + std::to_string(i) + "\r";
+  return wall;
+}
+
+void StartWall(int kind) {
+  unlink("SCRAWLX.DAT");
+  if (kind == 1) {
+    std::string wall;
+    for (const std::string& line : scrawlx::PlaceholderWall()) wall += line + "\r\n";
+    WriteFile("SCRAWLX.DAT", wall);
+  } else if (kind >= 2) {
+    WriteFile("SCRAWLX.DAT", HandEditedWall());
+  }
+}
+
+void WriteDropFile(std::string_view name, int graphics, const std::string& minutes) {
+  WriteFile("DORINFO1.DEF", "FUZZ BOARD\r\nFUZZ\r\nSYSOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\n" + std::string(name) +
+                                "\r\nDOE\r\nFUZZVILLE\r\n" + std::to_string(graphics) + "\r\n100\r\n" + minutes +
+                                "\r\n");
+}
+
+// 17 lines, each ended by CR LF, none holding a control byte.
+void CheckWall(const std::string& wall) {
+  int lines = 0;
+  for (size_t i = 0; i < wall.size(); ++i) {
+    auto b = static_cast<uint8_t>(wall[i]);
+    if (b == '\r' && i + 1 < wall.size() && wall[i + 1] == '\n') {
+      ++lines;
+      ++i;
+    } else if (b < 32 || b == 127) {
+      Fail("a control byte in the wall");
+    }
+  }
+  if (lines != 17) Fail("the wall does not hold 17 lines");
+  if (wall.size() < 2 || wall.substr(wall.size() - 2) != "\r\n") Fail("the wall's last line has no end");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Posts are written and flushed to disk: a memory file system keeps that cheap.
+  std::string dir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz-dialogue-XXXXXX");
+  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) Fail("no working directory");
+  WriteFile("scrawlx.cfg", "DORINFO1.DEF\r\nunused\r\nThe Sysop\r\n");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes in{data, size};
+  const uint8_t flags = in.Next();
+  const int wallKind = flags & 3;
+  const int graphics = (flags >> 2) & 3;
+  const std::string minutes = flags & 16 ? "3000000" : std::to_string(in.Next());
+  std::string name;
+  for (int n = in.Next() % 48; n > 0; --n) name += static_cast<char>(in.Next());
+  StartWall(wallKind);
+  WriteDropFile(name, graphics, minutes);
+  const std::string wallBefore = ReadFile("SCRAWLX.DAT");
+
+  fakes::FakePlatform fake;
+  fakes::FakeSystem& clock = fake.system;
+  int64_t at = 0, jumped = 0;
+  while (!in.Empty()) {
+    uint8_t op = in.Next() & 7;
+    if (op <= 3) {
+      std::string key(1, static_cast<char>(in.Next()));
+      clock.After(at++, [&fake, key] { fake.caller->Type(key); });
+    } else if (op == 4) {
+      std::string keys;
+      for (int n = in.Next() % 32; n > 0; --n) keys += static_cast<char>(in.Next());
+      clock.After(at++, [&fake, keys] { fake.caller->Type(keys); });
+    } else if (op == 5) {
+      at += 4 * in.Next();
+    } else if (op == 6) {
+      int64_t ticks = 256 * in.Next();
+      jumped += ticks;
+      clock.After(at, [&clock, ticks] { clock.Advance(ticks); });
+    } else if (in.Next() % 2 == 0) {
+      clock.After(at, [&fake] { fake.caller->carrier = false; });
+    } else {
+      clock.After(at, [&clock] { clock.stopRequested = true; });
+    }
+  }
+
+  scrawlx::App app(fake.Os());
+  doorkit::Door door(fake.Os());
+  bool admitted = false;
+  std::optional<int> status = fakes::EndStatus([&] {
+    scrawlx::RunStartup(app, scrawlx::ParseCommandLine("scrawlx.cfg"));
+    scrawlx::AdmitCaller(app, door);
+    admitted = true;
+    scrawlx::EnsureWallFile();
+    scrawlx::WallDialogue(app, door);
+    doorkit::DoorClose(door);
+  });
+  if (!status) Fail("the door returned without ending the program");
+  if (clock.Elapsed() > at + jumped + EndWithinTicks) Fail("the door outlived its bound");
+
+  const std::string wall = ReadFile("SCRAWLX.DAT");
+  // A hand-edited wall that nothing was stored on stays as it was made.
+  bool handEdited = wallKind >= 2 && wall == wallBefore;
+  if ((admitted || wallKind == 1) && !handEdited) CheckWall(wall);
+  if (admitted && !Exists("SCRAWLX.DAT")) Fail("no wall after the call");
+  return 0;
+}
