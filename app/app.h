@@ -18,7 +18,7 @@ struct CallLog {
   std::string Path;        // --log=PATH; empty: no log
   int32_t StartTicks = 0;  // the tick count when the run began
   int Posts = 0;           // lines stored on the wall
-  std::string Fault;       // the last fault met: the wall not read, or a post not stored
+  std::string StoreFault;  // why the last post was not stored, when one was not
   bool Written = false;    // the call's line is out
 };
 

@@ -68,13 +68,14 @@ std::string_view CallVia(const CallSetup& setup) {
 std::string CallLogWords(const App& app, std::string_view end, std::string_view message) {
   const CallSetup& setup = app.Setup;
   std::string words = "node=" + std::to_string(setup.Node < 0 ? 0 : setup.Node);
-  words += " caller=" + Quoted(setup.UserName);
+  // Until the drop file is read the name is the sysop's, not the caller's.
+  words += " caller=" + Quoted(setup.LocalMode || setup.DropFileRead ? setup.UserName : "");
   words += " via=" + std::string(CallVia(setup));
   words += " end=" + std::string(end);
   words += " posts=" + std::to_string(app.Log.Posts);
   words += " seconds=" + std::to_string(Seconds(app));
   if (!message.empty()) words += " message=" + Quoted(Trim(message));
-  if (!app.Log.Fault.empty()) words += " fault=" + Quoted(app.Log.Fault);
+  if (!app.Log.StoreFault.empty()) words += " store=" + Quoted(app.Log.StoreFault);
   return words;
 }
 

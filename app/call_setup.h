@@ -20,6 +20,7 @@ struct CallSetup {
   std::string MinutesText;
   int NodeSwitch = -1;  // --node=N; -1 when not given
   int Node = -1;        // --node, else the drop file's; -1 when neither says
+  bool DropFileRead = false;  // the caller's fields come from the drop file
   std::string PortError;  // the drop file's port line names no COM port: the message
   doorkit::DoorSwitches Switches;     // the kit's switches after the path
   doorkit::DropFileStream DropStream;  // what a DOOR32.SYS says of the stream

@@ -179,6 +179,7 @@ void ReadDropFile(App& app) {
     dropFileRead = true;
   }
   if (!named) DropFileError(app, CleanMessage(setup.DropFilePath) + " Is Not a Drop File Name!", true);
+  setup.DropFileRead = dropFileRead;
   if (!dropFileRead) {
     // Something of that name that is no file: say what it is.
     if (platform::ResolvePath(setup.DropFilePath))

@@ -9,7 +9,6 @@
 namespace scrawlx {
 
 void ReportFault(App& app, std::string_view fault) {
-  app.Log.Fault = WithoutControlBytes(fault);  // the call log says it too
   if (app.Os.Local.Present() && platform::StandardErrorIsTerminal()) return;
   std::vector<int> caller = CallerDescriptors(app.Setup);
   // A path read from a link may hold any byte; the log gets none of the controls.

@@ -8,8 +8,7 @@
 namespace scrawlx {
 
 // One line "scrawlx: <fault>" on standard error, unless standard error is
-// the caller's stream or the terminal the console draws on; the call log's
-// line has the last fault too.
+// the caller's stream or the terminal the console draws on.
 void ReportFault(App& app, std::string_view fault);
 
 }  // namespace scrawlx

@@ -222,6 +222,7 @@ void WallDialogue(App& app, doorkit::Door& door) {
     }
     notice = NotStoredNotice;
     ReportFault(app, store.Fault);
+    app.Log.StoreFault = store.Fault;  // the call log says why too
   }
 }
 

@@ -3,6 +3,7 @@
 // error, and never the caller's stream.
 #include <fcntl.h>
 #include <poll.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,10 @@ int Wait(pid_t pid) {
 }
 
 // Runs the door in `dir` with `args`, without a controlling terminal, its
-// standard input and output /dev/null; what it writes to standard error.
-Outcome RunDoor(const fs::path& dir, const std::vector<std::string>& args) {
+// standard input and output /dev/null (then `setup` changes what the child
+// holds); what it writes to standard error.
+Outcome RunDoor(const fs::path& dir, const std::vector<std::string>& args,
+                const std::function<void()>& setup = {}) {
   int err[2];
   EXPECT_EQ(pipe(err), 0);
   pid_t pid = fork();
@@ -56,6 +60,7 @@ Outcome RunDoor(const fs::path& dir, const std::vector<std::string>& args) {
     dup2(null, 1);
     dup2(err[1], 2);
     close(err[0]);
+    if (setup) setup();
     if (chdir(dir.c_str()) != 0) _exit(99);
     std::vector<const char*> argv{SCRAWLX_BINARY};
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -111,6 +116,86 @@ TEST_F(StartupE2e, EachDemoDropFileStartsACleanRun) {
   }
   Outcome local = RunDoor(dir, {"scrawlx.cfg", "/L", "--stdio"});
   EXPECT_EQ(local.status, 0);
+}
+
+// A socket of `type` on descriptor 3: listening, or bound and unconnected.
+std::function<void()> SocketOnThree(int type, bool listening) {
+  return [=] {
+    int fd = socket(AF_INET, type, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) _exit(97);
+    if (listening) listen(fd, 1);
+    dup2(fd, 3);
+  };
+}
+
+std::string Door32(const std::string& commType, const std::string& handle) {
+  return commType + "\r\n" + handle + "\r\n38400\r\nBOARD\r\n1\r\nAnn\r\nAnn\r\n10\r\n60\r\n1\r\n1\r\n";
+}
+
+// Each set-up that would run a call on nothing is a start-up error that
+// says what is wrong, on standard error for the board's log.
+TEST_F(StartupE2e, CallsOnNothingAreStartupErrors) {
+  std::string doorSys = "LPT1:\r\n38400\r\n";
+  for (int i = 3; i <= 20; ++i) doorSys += (i == 10 ? "Ann" : i == 20 ? "GR" : "1") + std::string("\r\n");
+  struct Case {
+    const char* name;
+    std::string dropFile;  // written as the drop file when not empty
+    std::vector<std::string> args;
+    std::function<void()> setup;
+    std::string log;
+  } cases[] = {
+      {"stdio closed", "", {"wall.cfg", "--stdio"}, [] { close(0); close(1); },
+       "scrawlx: Standard Input/Output Not Open!\n"},
+      {"stdout closed", "", {"wall.cfg", "--stdio"}, [] { close(1); },
+       "scrawlx: Standard Input/Output Not Open!\n"},
+      {"listening socket", "", {"wall.cfg", "--socket=3"}, SocketOnThree(SOCK_STREAM, true),
+       "scrawlx: Socket 3 Is Listening, Not a Call!\n"},
+      {"UDP socket", "", {"wall.cfg", "--socket=3"}, SocketOnThree(SOCK_DGRAM, false),
+       "scrawlx: Socket 3 Is Not a Stream Socket!\n"},
+      {"unconnected socket", "", {"wall.cfg", "--socket=3"}, SocketOnThree(SOCK_STREAM, false),
+       "scrawlx: Socket 3 Is Not Connected!\n"},
+      {"comm type 7", Door32("7", "3"), {"wall.cfg"}, {},
+       "scrawlx: DOOR32.SYS Comm Type 7 Not Known! 0 Local, 1 Serial, 2 Telnet\n"},
+      {"handle 2", Door32("2", "2"), {"wall.cfg"}, {},
+       "scrawlx: DOOR32.SYS Handle 2 Is Standard Error! Give --stdio or --connect=HOST:PORT\n"},
+      {"handle above 2^31", Door32("2", "4294967299"), {"wall.cfg"}, {},
+       "scrawlx: DOOR32.SYS Handle 4294967299 Not Valid! Give --stdio or --connect=HOST:PORT\n"},
+      {"DOOR.SYS port", doorSys, {"wall.cfg"}, {},
+       "scrawlx: DOOR.SYS Port \"LPT1:\" Is Not a COM Port!  Give --device=PATH\n"},
+      {"local without a console", "", {"scrawlx.cfg", "/L"}, {},
+       "scrawlx: Local Call Without a Console!  Name the caller's stream, see scrawlx --help\n"},
+      {"port 0 without a console", Door32("0", "0"), {"wall.cfg"}, {},
+       "scrawlx: Local Call Without a Console!  Name the caller's stream, see scrawlx --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool door32 = c.dropFile.starts_with("7") || c.dropFile.starts_with("2") || c.dropFile.starts_with("0");
+    std::string name = door32 ? "node/DOOR32.SYS" : "node/DOOR.SYS";
+    fs::create_directories(dir / "node");
+    std::ofstream(dir / name, std::ios::binary) << (c.dropFile.empty() ? std::string("") : c.dropFile);
+    Config(c.dropFile.empty() ? "DOOR.SYS" : name);
+    Outcome out = RunDoor(dir, c.args, c.setup);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, c.log);
+    EXPECT_FALSE(fs::exists(dir / "SCRAWLX.DAT")) << "no call, no wall";
+  }
+}
+
+TEST_F(StartupE2e, HelpAndVersionNeedNothingElse) {
+  for (const char* ask : {"--help", "--version"}) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    Outcome run = RunDoor(dir, {ask}, [&] { dup2(out[1], 1); });
+    close(out[1]);
+    std::string text = Drain(out[0]);
+    close(out[0]);
+    EXPECT_EQ(run.status, 0) << ask;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(text.starts_with(std::string(ask) == "--help" ? "usage: scrawlx CONFIG" : "scrawlx ")) << text;
+  }
 }
 
 TEST_F(StartupE2e, NothingReachesTheCallerWhenStandardErrorIsItsStream) {

@@ -218,3 +218,49 @@ TEST_F(WatchdogTest, SetInactivityLimitTakesMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every way out tells the door's hook why, once, and a signal during an
+// ending that is under way changes nothing.
+TEST(CallEnding, TheHookHearsWhyTheCallEnded) {
+  using doorkit::DoorEnd;
+  struct Case {
+    const char* name;
+    std::function<void(fakes::FakePlatform&, doorkit::Door&)> act;
+    DoorEnd want;
+  } cases[] = {
+      {"door's own close", [](auto&, doorkit::Door& d) { doorkit::DoorClose(d); }, DoorEnd::Quit},
+      {"carrier", [](fakes::FakePlatform& p, auto&) { p.caller->carrier = false; }, DoorEnd::Carrier},
+      {"SIGHUP", [](fakes::FakePlatform& p, auto&) { p.system.stopRequested = p.system.stopIsHangUp = true; },
+       DoorEnd::Hangup},
+      {"SIGTERM", [](fakes::FakePlatform& p, auto&) { p.system.stopRequested = true; }, DoorEnd::Signal},
+      {"Alt-X", [](fakes::FakePlatform& p, auto&) { p.console.Alt(0x2D); }, DoorEnd::Sysop},
+      {"Alt-H", [](fakes::FakePlatform& p, auto&) { p.console.Alt(0x23); }, DoorEnd::Sysop},
+      {"time", [](fakes::FakePlatform& p, auto&) { p.system.Advance(31 * 1092); }, DoorEnd::Time},
+      {"inactivity", [](auto&, auto&) {}, DoorEnd::Inactivity},
+      {"carrier, then a signal", [](fakes::FakePlatform& p, auto&) {
+         p.caller->carrier = false;
+         p.system.After(5, [&p] { p.system.stopRequested = true; });
+       }, DoorEnd::Carrier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakePlatform platform;
+    doorkit::Door door(platform.Os());
+    doorkit::DoorCall settings = testdoor::TestDoorCall();
+    settings.Text(doorkit::TextId::MinutesText) = "30";
+    int16_t mode = 1, flow = 0, irq = 0;
+    doorkit::DoorOpen(door, settings, mode, flow, irq);
+    std::vector<DoorEnd> heard;
+    door.OnClose = [&](DoorEnd end) { heard.push_back(end); };
+    EXPECT_EQ(EndStatus([&] {
+                c.act(platform, door);
+                doorkit::DoorGetKey(door);
+              }),
+              0);
+    EXPECT_EQ(heard, std::vector<DoorEnd>{c.want});
+  }
+}
+
+}  // namespace
