@@ -1,6 +1,7 @@
 // Call control figures: the CPU an idle door costs while it waits for a
-// key, and how soon a caller's byte comes back as its echo. The door runs
-// in a child process on one end of a socket pair; this process is the caller.
+// key, alone and as one of many nodes, and how soon a caller's byte comes
+// back as its echo. Each door runs in a child process on one end of a
+// socket pair; this process is every caller.
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int IdleSeconds = 10;
 constexpr int EchoKeys = 1000;
+constexpr int IdleNodes = 50;
 
 int64_t CpuMicros() {
   rusage usage{};
@@ -30,8 +32,9 @@ int64_t CpuMicros() {
   return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
-// The test door: reports the CPU of one idle key wait on `report`, then
-// echoes keys until Enter.
+// The test door: reports the CPU and wall time of one idle key wait on
+// `report`, then echoes keys until Enter. Like the wall door it keeps a
+// five-second clock on the local screen.
 [[noreturn]] void RunDoor(int socket, int report) {
   platform::LinuxPlatform os(false);
   doorkit::Door door(os.Get());
@@ -41,6 +44,11 @@ int64_t CpuMicros() {
   if (!doorkit::DoorSelectStream(door, switches, {}, 1).empty()) os.System().EndProgram(1);
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
   doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
+  doorkit::DoorAddTimer(door, 5, [&door] {
+    platform::TimeOfDay now = door.Os.Sys.LocalTime();
+    doorkit::DirectWrite(door, std::to_string(now.Hour * 100 + now.Minute), 25, 58, 0x1F);
+    doorkit::LocalPresent(door);
+  });
   doorkit::DoorSend(door, "R");
   int64_t before = CpuMicros();
   auto start = Clock::now();
@@ -70,45 +78,98 @@ bool AwaitByte(int fd, char wanted) {
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-}  // namespace
+// One door in a child process: the caller's end of its socket and the
+// pipe its report comes on.
+struct Node {
+  pid_t Pid = -1;
+  int Caller = -1;
+  int Report = -1;
+};
 
-int main() {
+bool StartNode(Node& node) {
   int pair[2], report[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 || pipe(report) != 0) return 1;
-  pid_t pid = fork();
-  if (pid == 0) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 || pipe(report) != 0) return false;
+  std::fflush(stdout);  // or the child's exit would print it again
+  node.Pid = fork();
+  if (node.Pid < 0) return false;
+  if (node.Pid == 0) {
     close(pair[0]);
     close(report[0]);
     RunDoor(pair[1], report[1]);
   }
   close(pair[1]);
   close(report[1]);
-  int caller = pair[0];
-  if (!AwaitByte(caller, 'R')) return 1;
+  node.Caller = pair[0];
+  node.Report = report[0];
+  return AwaitByte(node.Caller, 'R');
+}
 
-  sleep(IdleSeconds);
-  if (write(caller, "i", 1) != 1) return 1;
+// Ends the node's idle wait with a key; its CPU and wall microseconds.
+bool TakeReport(const Node& node, long long& cpu, long long& wall) {
+  if (write(node.Caller, "i", 1) != 1) return false;
   char text[64] = {};
-  pollfd p{report[0], POLLIN, 0};
-  if (poll(&p, 1, 5000) <= 0 || read(report[0], text, sizeof text - 1) <= 0) return 1;
+  pollfd p{node.Report, POLLIN, 0};
+  if (poll(&p, 1, 5000) <= 0 || read(node.Report, text, sizeof text - 1) <= 0) return false;
+  return std::sscanf(text, "%lld %lld", &cpu, &wall) == 2 && wall > 0;
+}
+
+// Enter ends the door; true when it ended well.
+bool EndNode(Node& node) {
+  if (write(node.Caller, "\r", 1) != 1) return false;
+  int status = 0;
+  waitpid(node.Pid, &status, 0);
+  close(node.Caller);
+  close(node.Report);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Percent(long long cpu, long long wall) {
+  return 100.0 * static_cast<double>(cpu) / static_cast<double>(wall);
+}
+
+// Many doors idle at once: the share of a core they take between them.
+bool IdleNodesFigure() {
+  std::vector<Node> nodes(IdleNodes);
+  for (Node& node : nodes) {
+    if (!StartNode(node)) return false;
+  }
+  sleep(IdleSeconds);
+  long long cpuSum = 0, wallSum = 0;
+  for (const Node& node : nodes) {
+    long long cpu = 0, wall = 1;
+    if (!TakeReport(node, cpu, wall)) return false;
+    cpuSum += cpu;
+    wallSum += wall;
+  }
+  std::printf("idle-nodes: %d doors, %.3f%% of a core while waiting for a key for %d s\n", IdleNodes,
+              Percent(cpuSum, wallSum / IdleNodes), IdleSeconds);
+  bool ended = true;
+  for (Node& node : nodes) ended = EndNode(node) && ended;
+  return ended;
+}
+
+}  // namespace
+
+int main() {
+  Node node;
+  if (!StartNode(node)) return 1;
+  sleep(IdleSeconds);
   long long cpu = 0, wall = 1;
-  if (std::sscanf(text, "%lld %lld", &cpu, &wall) != 2 || wall <= 0) return 1;
-  std::printf("idle-cpu: %.2f%% of a core while waiting for a key for %d s\n",
-              100.0 * static_cast<double>(cpu) / static_cast<double>(wall), IdleSeconds);
+  if (!TakeReport(node, cpu, wall)) return 1;
+  std::printf("idle-cpu: %.3f%% of a core while waiting for a key for %d s\n", Percent(cpu, wall),
+              IdleSeconds);
 
   std::vector<double> latencies;
   for (int i = 0; i < EchoKeys; ++i) {
     char key = static_cast<char>('a' + i % 26);
     auto sent = Clock::now();
-    if (write(caller, &key, 1) != 1 || !AwaitByte(caller, key)) return 1;
+    if (write(node.Caller, &key, 1) != 1 || !AwaitByte(node.Caller, key)) return 1;
     latencies.push_back(Millis(Clock::now() - sent));
   }
   std::sort(latencies.begin(), latencies.end());
   std::printf("echo-latency: median %.2f ms, p99 %.2f ms over %d keys\n", latencies[EchoKeys / 2],
               latencies[EchoKeys * 99 / 100], EchoKeys);
+  if (!EndNode(node)) return 1;
 
-  if (write(caller, "\r", 1) != 1) return 1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+  return IdleNodesFigure() ? 0 : 1;
 }
