@@ -16,6 +16,9 @@ class Console {
   virtual void Draw(const VideoMemory& video) = 0;
   // Descriptor to wait on for keys; -1 when there is none.
   virtual int PollFd() const = 0;
+  // Milliseconds until keys typed so far settle without another byte (a
+  // lone Escape becomes the Escape key); -1 when nothing waits to settle.
+  virtual int MsToSettle() { return -1; }
 
   // Reads what the terminal sent into the key queue, without waiting.
   virtual void Pump() = 0;

@@ -119,6 +119,11 @@ void TtyConsole::Pump() {
   keys_.Expire(now);
 }
 
+int TtyConsole::MsToSettle() {
+  if (!Live()) return -1;
+  return static_cast<int>(keys_.MsToExpiry(NowMs()));
+}
+
 bool TtyConsole::KeyWaiting() {
   Pump();
   return keys_.KeyWaiting();

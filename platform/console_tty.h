@@ -28,6 +28,7 @@ class TtyConsole final : public Console {
   bool Present() const override { return true; }
   void Draw(const VideoMemory& video) override;
   int PollFd() const override { return Live() && !hungUp_ ? fd_ : -1; }
+  int MsToSettle() override;
   void Pump() override;
   bool KeyWaiting() override;
   bool AltHeld() override;

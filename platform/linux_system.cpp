@@ -185,9 +185,10 @@ int32_t TickAtNs(int64_t ns) {
   return static_cast<int32_t>(static_cast<__int128>(ns) * TicksPerDay / NsPerDay);
 }
 
-int MsToNextTickAtNs(int64_t ns) {
-  int64_t next = TickNs(TickAtNs(ns) + 1);
+int MsToTicksAtNs(int64_t ns, int32_t ticks) {
+  int64_t next = TickNs(int64_t{TickAtNs(ns)} + (ticks < 1 ? 1 : ticks));
   int64_t ms = (next - ns + 999999) / 1000000;
+  if (ms > INT_MAX) return INT_MAX;
   return ms < 1 ? 1 : static_cast<int>(ms);
 }
 
@@ -206,8 +207,8 @@ int32_t LinuxSystem::BiosTicks() {
   return TickAtNs((startTickNs_ + MonotonicNs() - startNs_) % NsPerDay);
 }
 
-int LinuxSystem::MsToNextTick() {
-  return MsToNextTickAtNs((startTickNs_ + MonotonicNs() - startNs_) % NsPerDay);
+int LinuxSystem::MsToTicks(int32_t ticks) {
+  return MsToTicksAtNs((startTickNs_ + MonotonicNs() - startNs_) % NsPerDay, ticks);
 }
 
 TimeOfDay LinuxSystem::LocalTime() {

@@ -16,7 +16,7 @@ class LinuxSystem final : public System {
   LinuxSystem& operator=(const LinuxSystem&) = delete;
 
   int32_t BiosTicks() override;
-  int MsToNextTick() override;
+  int MsToTicks(int32_t ticks) override;
   TimeOfDay LocalTime() override;
   void Wait(std::span<const int> fds, int timeoutMs) override;
   bool StopRequested() override;
@@ -40,9 +40,9 @@ class LinuxSystem final : public System {
 };
 
 // The tick count at `ns` nanoseconds after local midnight, and the
-// milliseconds from there to its next change (at least 1).
+// milliseconds from there until it has changed `ticks` times (at least 1).
 int32_t TickAtNs(int64_t ns);
-int MsToNextTickAtNs(int64_t ns);
+int MsToTicksAtNs(int64_t ns, int32_t ticks = 1);
 
 // How many times the terminal was resized (SIGWINCH) since start.
 unsigned ResizeSignals();

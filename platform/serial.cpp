@@ -26,6 +26,7 @@ void SerialKit::SerialOpen(int port, int& /*irq*/, int /*dataBits*/, int /*parit
 }
 
 void SerialKit::SerialClose() {
+  SerialFlush();
   if (open_ && stream_) stream_->Release();
   open_ = false;
 }
@@ -56,11 +57,24 @@ int SerialKit::SerialCarrierLost() {
 }
 
 void SerialKit::SerialSetDTR(int flag) {
+  SerialFlush();  // what was sent reaches the caller before the line drops
   if (open_) stream_->SetDtr(flag != 0);
 }
 
 void SerialKit::SerialSend(std::string_view text) {
   if (!open_ || text.empty()) return;
+  if (gathered_.size() + text.size() > GatherBytes) SerialFlush();
+  gathered_.append(text);
+  if (gathered_.size() >= GatherBytes) SerialFlush();
+}
+
+void SerialKit::SerialFlush() {
+  if (gathered_.empty()) return;
+  if (open_) Deliver(gathered_);
+  gathered_.clear();
+}
+
+void SerialKit::Deliver(std::string_view text) {
   auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   using Clock = std::chrono::steady_clock;
   auto lastProgress = Clock::now();

@@ -2,9 +2,13 @@
 // The serial kit: the nine operations the door kit relies on, over the
 // caller's stream. Received bytes wait in a buffer of its own; a LF or NUL
 // straight after a CR is dropped, so CR, CR LF and CR NUL are one Enter.
+// Sent bytes are gathered too, and leave in one write when the door
+// flushes them (before it waits, hangs up or closes) or when GatherBytes
+// wait: a screen reaches the caller in a few packets, not one per send.
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/stream.h"
@@ -15,6 +19,8 @@ class SerialKit {
  public:
   // How long a send may make no progress before the carrier counts as lost.
   static constexpr int StallMs = 30000;
+  // Gathered bytes go out once this many wait.
+  static constexpr size_t GatherBytes = 4096;
 
   // The stream the next open uses, chosen before the call opens; it is
   // taken up (Reacquire) by each open and released by each close. Without
@@ -36,18 +42,24 @@ class SerialKit {
   int SerialCarrierLost();
   void SerialSetDTR(int flag);
   void SerialSend(std::string_view text);
+  // Hands every gathered byte to the stream.
+  void SerialFlush();
 
   // Descriptor that a wait blocks on for caller bytes; -1 when none.
   int PollFd() const;
   // Reads every byte the stream has ready into the receive buffer.
   void Pump();
   bool IsOpen() const { return open_; }
+  // True when a carrier loss shows only when asked (see Stream).
+  bool CarrierAskedOnly() const { return open_ && stream_->CarrierAskedOnly(); }
 
  private:
   void Receive(uint8_t byte);
+  void Deliver(std::string_view text);
 
   std::unique_ptr<Stream> stream_;
   std::deque<uint8_t> received_;
+  std::string gathered_;
   bool open_ = false;
   bool afterCr_ = false;
   bool carrierWatch_ = false;

@@ -23,6 +23,10 @@ class Stream {
   // Waits up to `timeoutMs` for room to write; false on time-out.
   virtual bool WaitWritable(int timeoutMs) = 0;
   virtual bool CarrierLost() = 0;
+  // True where a lost carrier shows only when asked (a modem's carrier
+  // detect line), never as a wake-up of PollFd: a wait must then ask on
+  // every tick.
+  virtual bool CarrierAskedOnly() const { return false; }
   // DTR low hangs up (closes the caller's connection); high again is a
   // no-op where the stream cannot be raised again.
   virtual void SetDtr(bool high) = 0;

@@ -28,6 +28,7 @@ class DeviceStream final : public FdStream {
   static std::unique_ptr<DeviceStream> Inherit(int fd);
 
   bool CarrierLost() override;
+  bool CarrierAskedOnly() const override { return modemLines_ && !io_.Lost; }
   void SetDtr(bool high) override;
   void Release() override { mode_->Restore(); }
   void Reacquire() override;

@@ -25,8 +25,9 @@ class System {
   // Tick count since local midnight, 0 .. TicksPerDay - 1. It advances with
   // the monotonic clock, so a change of the wall clock never moves it.
   virtual int32_t BiosTicks() = 0;
-  // Milliseconds until the tick count next changes (at least 1).
-  virtual int MsToNextTick() = 0;
+  // Milliseconds until the tick count has changed `ticks` more times (at
+  // least 1): how long a wait may sleep before the next thing that is due.
+  virtual int MsToTicks(int32_t ticks) = 0;
   // The local wall clock, for the status bar and random seeds.
   virtual TimeOfDay LocalTime() = 0;
 

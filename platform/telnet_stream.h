@@ -28,6 +28,7 @@ class TelnetStream final : public Stream {
   size_t Write(std::span<const uint8_t> bytes) override;
   bool WaitWritable(int timeoutMs) override;
   bool CarrierLost() override;
+  bool CarrierAskedOnly() const override { return inner_->CarrierAskedOnly(); }
   void SetDtr(bool high) override { inner_->SetDtr(high); }
   void Release() override;
   void Reacquire() override;

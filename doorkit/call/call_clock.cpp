@@ -44,8 +44,12 @@ int32_t ClockElapsed(Door& door) {
   return now + clock.MidnightTicks - clock.StartTicks;
 }
 
-int32_t SecondsLeft(Door& door) {
-  int64_t ticks = door.Clock.BudgetTicks - ClockElapsed(door);
+int32_t RunningTicks(Door& door) { return ClockElapsed(door) + door.Clock.StartTicks; }
+
+int32_t SecondsLeft(Door& door) { return SecondsLeftAt(door, ClockElapsed(door)); }
+
+int32_t SecondsLeftAt(const Door& door, int32_t elapsed) {
+  int64_t ticks = door.Clock.BudgetTicks - elapsed;
   return Clamped(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
 }
 

@@ -11,7 +11,12 @@ inline constexpr int32_t ClockDayTicks = 1573032;
 
 void ClockStart(Door& door);
 int32_t ClockElapsed(Door& door);
+// The clock's count of ticks that goes on across midnight: the elapsed
+// count from the start; timers fall due on it.
+int32_t RunningTicks(Door& door);
 int32_t SecondsLeft(Door& door);
+// The seconds left once the elapsed count has reached `elapsed`.
+int32_t SecondsLeftAt(const Door& door, int32_t elapsed);
 int MinutesLeft(Door& door);
 void SetMinutesLeft(Door& door, int minutes);
 void ClockPause(Door& door);

@@ -50,6 +50,7 @@ int PeekCallerByte(Door& door) {
 
 bool AwaitCallerByte(Door& door, int ms) {
   if (CallerByteWaiting(door)) return true;
+  door.Os.Serial.SerialFlush();  // what the caller is to answer goes out first
   std::array<int, 1> fds{door.Os.Serial.PollFd()};
   door.Os.Sys.Wait(fds, ms);
   return CallerByteWaiting(door);

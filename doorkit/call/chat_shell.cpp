@@ -137,6 +137,7 @@ void SysopShell(Door& door) {
   PlaceLocalCursor(door, door.Settings.Number(NumberId::ShellCursorRow), 1);
   LocalPresent(door);
 
+  DoorFlush(door);  // the caller is told before the shell takes the console
   door.Os.Local.Suspend();
   int status = door.Os.Sys.RunShell();
   if (status < 0) {

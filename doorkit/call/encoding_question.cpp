@@ -91,13 +91,14 @@ int32_t TicksSince(Door& door, int32_t start) {
 Answers ReadAnswers(Door& door) {
   Answers answers;
   platform::SerialKit& serial = door.Os.Serial;
+  serial.SerialFlush();  // the question reaches the caller before the wait for its answer
   const int32_t start = door.Os.Sys.BiosTicks();
   for (;;) {
     while (answers.Count() < 2 && serial.SerialCharsWaiting()) answers.Take(static_cast<uint8_t>(serial.SerialReadChar()));
     if (answers.Count() == 2 || TicksSince(door, start) >= EncodingAnswerTicks) break;
     if (door.Os.Sys.StopRequested() || serial.SerialCarrierLost()) break;
     std::array<int, 1> fds{serial.PollFd()};
-    door.Os.Sys.Wait(fds, door.Os.Sys.MsToNextTick());
+    door.Os.Sys.Wait(fds, door.Os.Sys.MsToTicks(EncodingAnswerTicks - TicksSince(door, start)));
   }
   answers.Flush();
   return answers;

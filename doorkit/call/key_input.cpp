@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/deadlines.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/caller_text.h"
@@ -17,13 +18,18 @@ constexpr char Escape = '\x1B';
 // A local key for the door: an Alt key is left for the watchdog's poll.
 bool DoorKeyWaiting(Door& door) { return LocalKeyWaiting(door) && !door.Os.Local.AltHeld(); }
 
-// Draws the console, then blocks until either keyboard has more or the tick
-// count moves on. What both had ready must be read in first, or the wait
-// would end at once.
-void BlockOnce(Door& door) {
+// Sends what was gathered for the caller and draws the console, then
+// blocks until either keyboard has more, a signal comes or `ticks` ticks
+// have passed (sooner when typed keys settle). What both had ready must be
+// read in first, or the wait would end at once.
+void BlockOnce(Door& door, int32_t ticks) {
+  DoorFlush(door);
   LocalPresent(door);
   std::array<int, 2> fds{door.Os.Serial.PollFd(), door.Os.Local.PollFd()};
-  door.Os.Sys.Wait(fds, door.Os.Sys.MsToNextTick());
+  int ms = door.Os.Sys.MsToTicks(ticks);
+  int settle = door.Os.Local.MsToSettle();
+  if (settle >= 0 && settle < ms) ms = settle;
+  door.Os.Sys.Wait(fds, ms);
 }
 
 std::string CursorKey(char final) {
@@ -64,10 +70,11 @@ int ReadLocalKey(Door& door) {
   return static_cast<uint8_t>(key[0]);
 }
 
-void WaitForEvent(Door& door) {
+void WaitForEvent(Door& door, int32_t most) {
+  DoorFlush(door);  // the echo of a key goes out before the next is taken
   // The tests read in what both have ready, so the block waits for more.
   if (door.Os.Sys.StopRequested() || CallerByteWaiting(door) || DoorKeyWaiting(door)) return;
-  BlockOnce(door);
+  BlockOnce(door, TicksToDeadline(door, most));
 }
 
 void WaitTicks(Door& door, int n) {
@@ -79,7 +86,7 @@ void WaitTicks(Door& door, int n) {
     if (door.Os.Sys.StopRequested()) return;
     door.Os.Serial.Pump();
     door.Os.Local.Pump();
-    BlockOnce(door);
+    BlockOnce(door, wanted - passed);
     int32_t now = door.Os.Sys.BiosTicks();
     if (now != last) {
       passed += (now - last + platform::TicksPerDay) % platform::TicksPerDay;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/call/deadlines.h"
 #include "doorkit/call/door.h"
 
 namespace doorkit {
@@ -43,7 +44,9 @@ bool LocalKeyWaiting(Door& door);
 bool AltHeld(Door& door);
 // 0 when none, the character code, or minus the scan code of an extended key.
 int ReadLocalKey(Door& door);
-// Blocks until caller input, a local key, a signal, or the next tick.
-void WaitForEvent(Door& door);
+// Blocks until caller input, a local key, a signal, or the next deadline
+// of the call (TicksToDeadline), at most `most` ticks. What was sent to the
+// caller goes out first.
+void WaitForEvent(Door& door, int32_t most = LongestSleepTicks);
 
 }  // namespace doorkit

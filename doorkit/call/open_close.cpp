@@ -57,8 +57,6 @@ void ReopenPort(Door& door) {
                             call.SavedFossil);
 }
 
-int32_t RunningTicks(Door& door) { return ClockElapsed(door) + door.Clock.StartTicks; }
-
 }  // namespace
 
 int32_t TextNumber(std::string_view text) {

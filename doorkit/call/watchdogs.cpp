@@ -2,6 +2,7 @@
 
 #include "doorkit/call/call_clock.h"
 #include "doorkit/call/chat_shell.h"
+#include "doorkit/call/deadlines.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/call/status_line.h"
@@ -91,16 +92,18 @@ void WatchdogPoll(Door& door) {
 }
 
 void DoorWaitInput(Door& door) {
+  DoorFlush(door);  // the caller sees everything before the door waits on him
   ResetInactivity(door);
   bool warned = false;
   for (;;) {
     if (InputWaiting(door)) return;
     WatchdogPoll(door);
-    int32_t now = TickSeconds(door);
+    int32_t ticks = door.Os.Sys.BiosTicks();
     StatusUpdate(door, 0);
-    int32_t idle = now - door.Watch.InactivityReference;
-    if (idle < 0) idle += ClockDayTicks / 18;  // midnight has passed
+    int32_t reference = door.Watch.InactivityReference;
+    int32_t idle = IdleSeconds(ticks, reference);
     int limit = door.Call.InactivityLimit;
+    int32_t most = LongestSleepTicks;
     if (!door.Call.Closing) {
       if (idle > limit - 30 && !warned) {
         SendBell(door);
@@ -108,10 +111,13 @@ void DoorWaitInput(Door& door) {
         warned = true;
       }
       if (idle > limit) InactivityExit(door);
+      if (!warned) most = TicksToIdleAbove(door, reference, limit - 30, most);
+      most = TicksToIdleAbove(door, reference, limit, most);
     }
-    // Sleeps until a byte, a key, a signal or the next tick: an idle caller
-    // costs next to no CPU, and the watchdogs still run on every tick.
-    WaitForEvent(door);
+    // Sleeps until a byte, a key, a signal or the next thing that falls
+    // due: an idle caller costs next to no CPU, and each watchdog still
+    // acts in the tick it would have on a door that looked every tick.
+    WaitForEvent(door, most);
   }
 }
 

@@ -63,6 +63,8 @@ void DoorSend(Door& door, std::string_view text) {
   LocalPresent(door);
 }
 
+void DoorFlush(Door& door) { door.Os.Serial.SerialFlush(); }
+
 void DoorSendLine(Door& door, std::string_view text) {
   std::string line(text);
   line += LineEnd;

@@ -42,6 +42,11 @@ std::string NumText(int16_t n);
 std::string CentreText(const Door& door, std::string_view text);
 void DoorSetEmulation(Door& door, int level);
 
+// Hands what was sent so far to the caller's stream now: sends are gathered
+// into few writes. The kit flushes before every wait, hang-up and close; a
+// door flushes before long work of its own.
+void DoorFlush(Door& door);
+
 // The local side alone: interprets text on the local screen and draws the
 // console.
 void LocalWrite(Door& door, std::string_view text);

@@ -27,7 +27,7 @@ EditKey LocalKey(const std::string& key) {
 // The next byte of a sequence under way, or -1 when it does not come.
 int SequenceByte(Door& door) {
   for (int i = 0; i < SequenceTicks; ++i) {
-    if (AwaitCallerByte(door, door.Os.Sys.MsToNextTick())) return PeekCallerByte(door);
+    if (AwaitCallerByte(door, door.Os.Sys.MsToTicks(1))) return PeekCallerByte(door);
     if (door.Os.Sys.StopRequested()) break;
   }
   return -1;

@@ -44,7 +44,8 @@ void Pause(Door& door) {
   const int32_t start = door.Os.Sys.BiosTicks();
   const int32_t limit = door.Settings.Number(NumberId::PauseSeconds) * TicksPerSecond;
   FlushInput(door);
-  while (!InputWaiting(door) && TicksSince(door, start) < limit) WaitForEvent(door);
+  while (!InputWaiting(door) && TicksSince(door, start) < limit)
+    WaitForEvent(door, limit - TicksSince(door, start));
   FlushInput(door);
 }
 

@@ -9,9 +9,14 @@ int32_t FakeSystem::BiosTicks() {
   return static_cast<int32_t>((start_ + elapsed_) % platform::TicksPerDay);
 }
 
-void FakeSystem::Wait(std::span<const int>, int) {
+void FakeSystem::Wait(std::span<const int>, int timeoutMs) {
   ++waits;
-  Advance(1);
+  int64_t ticks = 1;
+  if (sleeps) {
+    ticks = std::max<int64_t>(1, (timeoutMs + TickMs - 1) / TickMs);
+    if (!events_.empty()) ticks = std::clamp<int64_t>(events_.begin()->first - elapsed_, 1, ticks);
+  }
+  Advance(ticks);
 }
 
 int FakeSystem::RunShell() { return shell ? shell() : -1; }
@@ -67,7 +72,9 @@ size_t FakeStream::Read(std::span<uint8_t> into) {
 
 size_t FakeStream::Write(std::span<const uint8_t> bytes) {
   if (!carrier) return 0;
-  sent.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  sent += text;
+  writes.push_back({clock ? clock->Elapsed() : 0, std::move(text)});
   return bytes.size();
 }
 
@@ -75,6 +82,7 @@ FakePlatform::FakePlatform() {
   platform::VideoReset(video);
   auto stream = std::make_unique<FakeStream>();
   caller = stream.get();
+  caller->clock = &system;
   serial.Attach(std::move(stream));
 }
 

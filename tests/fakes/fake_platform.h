@@ -36,9 +36,11 @@ class FakeSystem final : public platform::System {
   explicit FakeSystem(int32_t startTicks = 100000) : start_(startTicks) {}
 
   int32_t BiosTicks() override;
-  int MsToNextTick() override { return 55; }
+  int MsToTicks(int32_t ticks) override { return ticks * TickMs; }
   platform::TimeOfDay LocalTime() override { return timeOfDay; }
-  // One tick passes, then every event due by then runs.
+  // One tick passes, then every event due by then runs. A sleeping clock
+  // passes the whole timeout instead, cut short by the next event (which
+  // stands for input arriving): the door wakes only when it asked to.
   void Wait(std::span<const int> fds, int timeoutMs) override;
   bool StopRequested() override { return stopRequested; }
   bool StopIsHangUp() override { return stopRequested && stopIsHangUp; }
@@ -53,6 +55,8 @@ class FakeSystem final : public platform::System {
   void After(int64_t ticks, std::function<void()> event);
   int64_t Elapsed() const { return elapsed_; }
 
+  static constexpr int TickMs = 55;
+
   platform::TimeOfDay timeOfDay{12, 0, 0};
   bool stopRequested = false;
   bool stopIsHangUp = false;  // the stop came from SIGHUP
@@ -60,6 +64,7 @@ class FakeSystem final : public platform::System {
   std::vector<std::string> commands;
   std::string programPath = "/opt/doors/wall/scrawlx";
   int waits = 0;
+  bool sleeps = false;
 
  private:
   void RunDue();
@@ -112,6 +117,14 @@ class FakeStream final : public platform::Stream {
 
   std::string inbound;  // not yet read by the door
   std::string sent;     // everything the door sent
+  // Each write the door made, and the tick it made it in (with a clock).
+  struct Written {
+    int64_t Tick = 0;
+    std::string Bytes;
+    bool operator==(const Written&) const = default;
+  };
+  std::vector<Written> writes;
+  const FakeSystem* clock = nullptr;
   bool carrier = true;
   std::vector<bool> dtr;
   int releases = 0, reacquires = 0;
@@ -127,6 +140,12 @@ struct FakePlatform {
   FakeConsole console;
   platform::SerialKit serial;
   FakeStream* caller = nullptr;  // owned by the serial kit
+
+  // Everything the door sent the caller, what it gathered so far included.
+  std::string& Sent() {
+    serial.SerialFlush();
+    return caller->sent;
+  }
 
   // Text of row r (1-based) of the video array, characters only.
   std::string Row(int row) const;

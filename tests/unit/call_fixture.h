@@ -32,7 +32,7 @@ class CallTest : public ::testing::Test {
   // Opens the call and forgets what the opening sent.
   void Open() {
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
-    if (fake.caller) fake.caller->sent.clear();
+    if (fake.caller) fake.Sent().clear();
   }
   void OpenAt(int level) {
     call.Text(TextId::GraphicsText) = std::to_string(level);
@@ -46,8 +46,8 @@ class CallTest : public ::testing::Test {
     Open();
   }
   std::string TakeSent() {
-    std::string sent = fake.caller->sent;
-    fake.caller->sent.clear();
+    std::string sent = fake.Sent();
+    fake.Sent().clear();
     return sent;
   }
   // The first elapsed tick at which `seen` holds, sampled on every tick

@@ -91,7 +91,7 @@ TEST_F(CallerEncodingTest, TheTerminalsAnswerDecides) {
     int64_t before = platform.system.Elapsed();
     doorkit::DoorOpen(fresh, call, portMode, flowControl, irqLine);
     EXPECT_EQ(fresh.Call.Encoding, c.expected);
-    EXPECT_EQ(platform.caller->sent.substr(0, Question.size() + Wipe.size()), Question + Wipe);
+    EXPECT_EQ(platform.Sent().substr(0, Question.size() + Wipe.size()), Question + Wipe);
     if (c.arrivals.empty()) {
       EXPECT_EQ(platform.system.Elapsed() - before, doorkit::EncodingAnswerTicks);
     }

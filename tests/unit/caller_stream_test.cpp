@@ -257,6 +257,7 @@ TEST_F(SelectStream, ConnectReachesTheWaitingBoardWithoutNagle) {
   int irq = 0;
   fake.serial.SerialOpen(1, irq, 8, 0, 0, 0, 0, 0);
   fake.serial.SerialSend("hi");
+  fake.serial.SerialFlush();
   EXPECT_EQ(ReadFor(caller), "hi");
   close(caller);
 }

@@ -35,7 +35,7 @@ class SysopTest : public calltest::CallTest {
     call.Number(NumberId::ShellCursorRow) = 5;
     Open();
     doorkit::DoorClearScreen(door);
-    fake.caller->sent.clear();
+    fake.Sent().clear();
   }
 
   // The sysop's keys, once the chat has flushed what was typed before it.
@@ -47,8 +47,8 @@ class SysopTest : public calltest::CallTest {
   }
 
   // What the caller was sent between the greeting and the end text.
-  std::string ChatBody() const {
-    const std::string& sent = fake.caller->sent;
+  std::string ChatBody() {
+    const std::string& sent = fake.Sent();
     size_t from = sent.find("<hi>\r\n");
     size_t to = sent.rfind("<bye>\r\n");
     if (from == std::string::npos || to == std::string::npos) return "(chat not shown)";
@@ -72,7 +72,7 @@ TEST_F(SysopTest, ChatOpensOnBothScreensWithTheHintForTheSysopOnly) {
   SysopLater(2, "hi\x1B");
   doorkit::SysopChat(door);
 
-  EXPECT_EQ(fake.caller->sent, "<chat>\r\n<hi>\r\nhi<bye>\r\n");
+  EXPECT_EQ(fake.Sent(), "<chat>\r\n<hi>\r\nhi<bye>\r\n");
   EXPECT_EQ(fake.Row(1).substr(0, 6), "<chat>");
   EXPECT_EQ(fake.Row(2).substr(0, 6), "<hint>");
   EXPECT_EQ(fake.Row(3).substr(0, 5), "<hi> ");
@@ -204,7 +204,7 @@ TEST_F(SysopTest, AltKeysInAChatReachTheWatchdogAndTheChatGoesOn) {
   doorkit::SysopChat(door);
   EXPECT_EQ(shells, 1);
   EXPECT_EQ(fake.console.resumes, 1);
-  const std::string& sent = fake.caller->sent;
+  const std::string& sent = fake.Sent();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), '<'), 3) << "one start, one greeting, one end: " << sent;
   EXPECT_EQ(ChatBody().substr(0, 1), "x") << "the caller's byte of that pass is shown";
   EXPECT_EQ(sent.substr(sent.size() - 8), "k<bye>\r\n");
@@ -225,7 +225,7 @@ TEST_F(SysopTest, TimeLimitStillEndsTheCallDuringAChat) {
   door.Settings.Text(TextId::MinutesText) = "5";
   doorkit::ClockStart(door);
   EXPECT_THROW(doorkit::SysopChat(door), fakes::ProgramEnded);
-  EXPECT_NE(fake.caller->sent.find(call.Text(TextId::TimeLimitText)), std::string::npos);
+  EXPECT_NE(fake.Sent().find(call.Text(TextId::TimeLimitText)), std::string::npos);
   EXPECT_GE(fake.system.Elapsed(), 5 * Minute - 18);
   EXPECT_LT(fake.system.Elapsed(), 6 * Minute);
 }
@@ -251,8 +251,8 @@ TEST_P(SysopAwayTest, CallerIsNotTimedOutForTheSysopsAbsence) {
   if (!GetParam().back.empty()) SysopLater(20 + Away, GetParam().back);
   CallerLater(40 + Away, "k");
   EXPECT_EQ(doorkit::DoorGetKey(door), "k");
-  EXPECT_EQ(fake.caller->sent.find(call.Text(TextId::WakeUpText)), std::string::npos);
-  EXPECT_EQ(fake.caller->sent.find(call.Text(TextId::InactivityText)), std::string::npos);
+  EXPECT_EQ(fake.Sent().find(call.Text(TextId::WakeUpText)), std::string::npos);
+  EXPECT_EQ(fake.Sent().find(call.Text(TextId::InactivityText)), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SysopAwayTest,
@@ -272,10 +272,10 @@ TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
     EXPECT_EQ(door.Watch.InShell, 1);
     return 0;
   };
-  size_t before = fake.caller->sent.size();
+  size_t before = fake.Sent().size();
   doorkit::SysopShell(door);
 
-  EXPECT_EQ(fake.caller->sent.substr(before),
+  EXPECT_EQ(fake.Sent().substr(before),
             "\r\n" + door.Settings.Text(TextId::ShellCallerText) + "\r\n" + "\r\n" +
                 door.Settings.Text(TextId::ShellEndText) + "\r\n\r\n");
   EXPECT_EQ(localTop.substr(0, 10), "Type EXIT ");
@@ -308,7 +308,7 @@ TEST_F(SysopTest, NoShellWithoutAConsole) {
   };
   doorkit::SysopShell(door);
   EXPECT_FALSE(ran);
-  EXPECT_EQ(fake.caller->sent, "");
+  EXPECT_EQ(fake.Sent(), "");
   EXPECT_EQ(fake.console.suspends, 0);
 }
 

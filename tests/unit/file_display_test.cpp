@@ -39,7 +39,7 @@ class FileDisplayTest : public promptstest::PromptTest {
     answered_ = 0;
     if (answer_) return;
     answer_ = [this] {
-      if (Count(fake.caller->sent, More) > answered_ && answered_ < answers_.size())
+      if (Count(fake.Sent(), More) > answered_ && answered_ < answers_.size())
         fake.caller->Type(answers_[answered_++]);
       fake.system.After(1, answer_);
     };

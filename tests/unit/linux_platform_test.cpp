@@ -59,13 +59,25 @@ TEST(LinuxSystem, TheTickCountHoldsAllDay) {
   };
   for (const auto& [ns, tick] : cases) {
     EXPECT_EQ(platform::TickAtNs(ns), tick) << ns;
-    int ms = platform::MsToNextTickAtNs(ns);
+    int ms = platform::MsToTicksAtNs(ns);
     EXPECT_GE(ms, 1) << ns;
     EXPECT_LE(ms, 55) << ns;
   }
   // A millisecond after tick 852064 begins, the next is 54 ms away.
   EXPECT_EQ(platform::TickAtNs(46800037616997), 852064);
-  EXPECT_EQ(platform::MsToNextTickAtNs(46800037616997), 54);
+  EXPECT_EQ(platform::MsToTicksAtNs(46800037616997), 54);
+}
+
+// A wait that sleeps until a deadline many ticks away wakes in the tick it
+// is due, not a millisecond before it, and not a tick after.
+TEST(LinuxSystem, MillisecondsToADeadlineEndInItsTick) {
+  constexpr int64_t Ms = 1000000LL;
+  const int64_t from = 46800037616997;  // in tick 852064
+  for (int32_t ticks : {1, 2, 18, 91, 6000, 20000}) {
+    int ms = platform::MsToTicksAtNs(from, ticks);
+    EXPECT_EQ(platform::TickAtNs(from + ms * Ms), 852064 + ticks) << ticks;
+    EXPECT_LT(platform::TickAtNs(from + (ms - 1) * Ms), 852064 + ticks) << ticks;
+  }
 }
 
 }  // namespace

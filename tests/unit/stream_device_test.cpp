@@ -62,6 +62,7 @@ TEST_F(DeviceCall, RawEightNOneAtTheSpeedFoundAndRestoredOnClose) {
   WriteAll(master, "\x11\x03ok\r\n\r\0");
   EXPECT_EQ(Receive(kit, 5), std::string("\x11\x03ok\r\r", 6));
   kit.SerialSend("\xFF\r\n");
+  kit.SerialFlush();
   EXPECT_EQ(ReadFor(master), "\xFF\r\n");
 
   kit.SerialClose();
@@ -98,7 +99,8 @@ TEST_F(DeviceCall, ADeviceThatHangsUpIsCarrierLossWithoutModemLines) {
   master = -1;
   EXPECT_TRUE(streamtest::CarrierLostWithin(kit));
   EXPECT_EQ(kit.PollFd(), -1);
-  kit.SerialSend("gone");  // returns at once
+  kit.SerialSend("gone");
+  kit.SerialFlush();  // returns at once
 }
 
 TEST_F(DeviceCall, TheEndHookRestoresTheMode) {
@@ -175,6 +177,7 @@ TEST_F(SocatLine, ASerialCallSendsAndReceives) {
   ASSERT_GE(far, 0);
 
   kit.SerialSend("\x1B[2JWelcome\r\n\xC4\xC4");
+  kit.SerialFlush();
   std::string got;
   for (int i = 0; i < 20 && got.size() < 15; ++i) got += ReadFor(far, 50);
   EXPECT_EQ(got, "\x1B[2JWelcome\r\n\xC4\xC4");

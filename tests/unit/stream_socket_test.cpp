@@ -31,6 +31,7 @@ struct SocketCall : ::testing::Test {
 
 TEST_F(SocketCall, SendsAndReceivesWithEveryEnterOneCr) {
   kit.SerialSend("hello\xFF");
+  kit.SerialFlush();
   EXPECT_EQ(ReadFor(caller()), "hello\xFF");
   // CR LF and CR NUL are one Enter, also when the pair is split across reads.
   WriteAll(caller(), std::string("a\r\nb\r", 5));

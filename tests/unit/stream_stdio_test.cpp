@@ -55,6 +55,7 @@ TEST_F(PtyCall, TheTerminalIsRawForTheCallAndRestoredWhenReleased) {
   WriteAll(master, "\x03\x13q\r\n");
   EXPECT_EQ(Receive(kit, 4), "\x03\x13q\r");
   kit.SerialSend("a\nb");
+  kit.SerialFlush();
   EXPECT_EQ(ReadFor(master), "a\nb");
 
   kit.SerialClose();
@@ -121,7 +122,8 @@ TEST_F(PipeCall, EndOfInputIsCarrierLossAfterTheLastBytes) {
 TEST_F(PipeCall, RefusedOutputIsCarrierLoss) {
   close(out[0]);
   out[0] = -1;
-  kit.SerialSend("anyone?");  // EPIPE, and no SIGPIPE
+  kit.SerialSend("anyone?");
+  kit.SerialFlush();  // EPIPE, and no SIGPIPE
   EXPECT_EQ(kit.SerialCarrierLost(), 1);
 }
 

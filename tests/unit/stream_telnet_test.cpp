@@ -97,6 +97,7 @@ TEST_F(TelnetCall, AgreementIsNotAnsweredAndUnknownOptionsAreRefused) {
 
 TEST_F(TelnetCall, Outgoing255IsDoubled) {
   kit.SerialSend("a\xFF" "b\xFF");
+  kit.SerialFlush();
   EXPECT_EQ(ReadFor(fds[1]), "a\xFF\xFF" "b\xFF\xFF");
 }
 
@@ -129,6 +130,7 @@ TEST(TelnetStream, AnIacPairCutByAShortWriteGoesOutWhole) {
     wire->Budget = budget;
     kit.SerialSend("a\xFF\xFF" "b\xFF");
     kit.SerialSend("c");
+    kit.SerialFlush();
     EXPECT_EQ(wire->Sent, "a\xFF\xFF\xFF\xFF" "b\xFF\xFF" "c");
   }
 }

@@ -91,7 +91,7 @@ TEST_F(WallDoorTest, ClockTicksOnRow25WhileTheCallerWaitsAndNothingReachesThem) 
   scrawlx::AdmitCaller(app, door);
   EXPECT_EQ(fake.Row(25).substr(57, 5), "12:00");
   EXPECT_FALSE(fake.video.CursorVisible);
-  fake.caller->sent.clear();
+  fake.Sent().clear();
   fake.system.timeOfDay = {12, 34, 56};
   const std::string before = fake.Row(25);
   std::string early, late;
@@ -106,7 +106,7 @@ TEST_F(WallDoorTest, ClockTicksOnRow25WhileTheCallerWaitsAndNothingReachesThem) 
   EXPECT_EQ(late.substr(57, 5), "12:34");
   EXPECT_EQ(late.substr(30, 18), "Scrawlbox Lite v2L");
   EXPECT_EQ(fake.AttrAt(25, 60), 0x98);
-  EXPECT_EQ(fake.caller->sent, "") << "the bar is the sysop's alone";
+  EXPECT_EQ(fake.Sent(), "") << "the bar is the sysop's alone";
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(fake.Row(r), std::string(80, ' ')) << "row " << r;
 }
 

@@ -35,12 +35,12 @@ class WatchdogTest : public CallTest {
 TEST_F(WatchdogTest, InactivityWarnsAfter330SecondsAndEndsAfter360) {
   OpenOnASecond();
   int64_t start = Now();
-  Probe([this] { return Contains(fake.caller->sent, "WAKE UP"); });
+  Probe([this] { return Contains(fake.Sent(), "WAKE UP"); });
   auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(firstSeen);
   EXPECT_EQ(*firstSeen - start, 331 * 18);
-  const std::string& sent = fake.caller->sent;
+  const std::string& sent = fake.Sent();
   EXPECT_EQ(Count(sent, "WAKE UP\r\n"), 1u);
   EXPECT_TRUE(Contains(sent, "\x07WAKE UP"));
   EXPECT_TRUE(Contains(sent, "TOO QUIET\r\n"));
@@ -58,18 +58,18 @@ TEST_F(WatchdogTest, AKeyAfterTheWarningStartsTheNextWaitAfresh) {
   fake.system.Advance((18 - fake.system.BiosTicks() % 18) % 18);
   int64_t start = Now();
   fake.system.After(359 * 18, [this] { fake.caller->Type("j"); });
-  Probe([this] { return Contains(fake.caller->sent, "WAKE UP"); });
+  Probe([this] { return Contains(fake.Sent(), "WAKE UP"); });
   EXPECT_EQ(doorkit::DoorGetKey(door), "j");
   ASSERT_TRUE(firstSeen);
   EXPECT_EQ(*firstSeen - start, 331 * 18);
-  EXPECT_FALSE(Contains(fake.caller->sent, "TOO QUIET"));
+  EXPECT_FALSE(Contains(fake.Sent(), "TOO QUIET"));
 }
 
 TEST_F(WatchdogTest, AWaitOverMidnightTimesOutOnTimeNotAtMidnight) {
   fake.system.Advance(platform::TicksPerDay - fake.system.BiosTicks() - 100);
   Open();
   int64_t start = Now();
-  Probe([this] { return Contains(fake.caller->sent, "TOO QUIET"); });
+  Probe([this] { return Contains(fake.Sent(), "TOO QUIET"); });
   ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
   ASSERT_TRUE(firstSeen);
   EXPECT_GT(*firstSeen - start, 360 * 18);
@@ -82,12 +82,12 @@ TEST_F(WatchdogTest, TimeWarningOnceBelow120SecondsAndTheEndBelowMinusOne) {
   call.Number(NumberId::ScreenRows) = 23;  // the mark goes below the window, off the notices' row
   Open();
   // Budget 3 x 1092 - 18 ticks: 119 s left at tick 1084, -2 s at tick 3286.
-  Probe([this] { return Contains(fake.caller->sent, "TWO MINUTES"); });
+  Probe([this] { return Contains(fake.Sent(), "TWO MINUTES"); });
   auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(firstSeen);
   EXPECT_EQ(*firstSeen, 1084);
-  const std::string& sent = fake.caller->sent;
+  const std::string& sent = fake.Sent();
   EXPECT_EQ(Count(sent, "TWO MINUTES"), 1u);
   EXPECT_TRUE(Contains(sent, "\x07\r\nTWO MINUTES\r\n"));
   EXPECT_TRUE(Contains(sent, "\x07OUT OF TIME"));
@@ -101,7 +101,7 @@ TEST_F(WatchdogTest, ASendEnforcesTheTimeLimitToo) {
   Open();
   fake.system.Advance(1200);
   EXPECT_EQ(EndStatus([this] { doorkit::DoorSend(door, "x"); }), 0);
-  EXPECT_TRUE(Contains(fake.caller->sent, "OUT OF TIME"));
+  EXPECT_TRUE(Contains(fake.Sent(), "OUT OF TIME"));
 }
 
 TEST_F(WatchdogTest, CarrierLossEndsTheCallAfterItsPause) {
