@@ -77,7 +77,10 @@ class FakeConsole final : public platform::Console {
  public:
   explicit FakeConsole(bool present = true) : present_(present) {}
   bool Present() const override { return present_; }
-  void Draw(const platform::VideoMemory&) override { ++draws; }
+  void Draw(const platform::VideoMemory&) override {
+    ++draws;
+    if (onDraw) onDraw();
+  }
   int PollFd() const override { return -1; }
   void Pump() override {}
   bool KeyWaiting() override { return !keys_.empty(); }
@@ -95,6 +98,7 @@ class FakeConsole final : public platform::Console {
   void Alt(uint8_t scan);
 
   int draws = 0, suspends = 0, resumes = 0, restores = 0;
+  std::function<void()> onDraw;
 
  private:
   bool present_;
@@ -108,6 +112,7 @@ class FakeStream final : public platform::Stream {
   size_t Write(std::span<const uint8_t> bytes) override;
   bool WaitWritable(int) override { return true; }
   bool CarrierLost() override { return !carrier; }
+  bool CarrierAskedOnly() const override { return carrierAskedOnly; }
   void SetDtr(bool high) override { dtr.push_back(high); }
   void Release() override { ++releases; }
   void Reacquire() override { ++reacquires; }
@@ -126,6 +131,7 @@ class FakeStream final : public platform::Stream {
   std::vector<Written> writes;
   const FakeSystem* clock = nullptr;
   bool carrier = true;
+  bool carrierAskedOnly = false;  // a modem line's carrier detect
   std::vector<bool> dtr;
   int releases = 0, reacquires = 0;
 };

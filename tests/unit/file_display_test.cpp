@@ -154,6 +154,15 @@ TEST_F(FileDisplayTest, PauseEndsAfterItsTimeOrOnAKeyThatIsDiscarded) {
   EXPECT_NEAR(static_cast<double>(fake.system.Elapsed() - start), 40, 2);
   EXPECT_EQ(Pending(), "");  // the key that ended the pause is not input
   EXPECT_EQ(TakeSent(), "\f\r\n" + std::string(40, '#'));
+
+  // A door that sleeps as long as it may ends the pause in the same tick.
+  fake.system.sleeps = true;
+  fake.system.waits = 0;
+  fake.caller->Type("P");
+  start = fake.system.Elapsed();
+  doorkit::DoorTypeFile(door, name, 1);
+  EXPECT_EQ(fake.system.Elapsed() - start, paused);
+  EXPECT_LE(fake.system.waits, 2);
 }
 
 TEST_F(FileDisplayTest, TheScreenAndPauseKeysAreOffWhenDisplayKeysAreOff) {

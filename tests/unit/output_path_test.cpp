@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "call_fixture.h"
@@ -166,6 +167,68 @@ TEST_F(OutputPathTest, CentreTextOfAFullLineDoesNotMove) {
     door.Call.EmulationLevel = level;
     EXPECT_EQ(doorkit::CentreText(door, line), expected) << "level " << level;
   }
+}
+
+TEST_F(OutputPathTest, SendsGatherIntoWritesOfAtMostFourKilobytes) {
+  Open();
+  fake.caller->writes.clear();
+  for (char c = 'a'; c < 'k'; ++c) doorkit::DoorSend(door, std::string(1000, c));
+  ASSERT_EQ(fake.caller->writes.size(), 2u) << "only what fills the gathering goes out";
+  for (const auto& w : fake.caller->writes) EXPECT_EQ(w.Bytes.size(), 4000u);
+  doorkit::DoorFlush(door);
+  ASSERT_EQ(fake.caller->writes.size(), 3u);
+  EXPECT_EQ(fake.caller->writes[2].Bytes, std::string(1000, 'i') + std::string(1000, 'j'));
+  doorkit::DoorSend(door, std::string(10000, 'x'));  // more than fits goes out whole
+  ASSERT_EQ(fake.caller->writes.size(), 4u);
+  EXPECT_EQ(fake.caller->writes[3].Bytes.size(), 10000u);
+}
+
+// Whatever lets the caller go, hands the line to someone else or waits
+// for him sends what was gathered first; a send alone does not.
+TEST(OutputGathering, WhatWasSentLeavesBeforeTheDoorWaitsOrLetsTheCallerGo) {
+  struct Case {
+    const char* name;
+    bool leaves;
+    std::function<void(doorkit::Door&, fakes::FakePlatform&)> act;
+  };
+  const Case cases[] = {
+      {"another send", false, [](doorkit::Door& door, auto&) { doorkit::DoorSend(door, "more"); }},
+      {"a key wait", true,
+       [](doorkit::Door& door, fakes::FakePlatform& fake) {
+         fake.caller->Type("k");
+         doorkit::DoorGetKey(door);
+       }},
+      {"a wait of ticks", true, [](doorkit::Door& door, auto&) { doorkit::WaitTicks(door, 1); }},
+      {"a hang-up", true, [](doorkit::Door& door, auto&) { doorkit::HangUp(door); }},
+      {"an outside program", true, [](doorkit::Door& door, auto&) { doorkit::DoorRunProgram(door, "true"); }},
+      {"the close", true,
+       [](doorkit::Door& door, auto&) { fakes::EndStatus([&] { doorkit::DoorClose(door); }); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakePlatform fake;
+    doorkit::Door door{fake.Os()};
+    int16_t portMode = 1, flowControl = 0, irqLine = 0;
+    doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
+    doorkit::DoorSend(door, "bye");
+    c.act(door, fake);
+    // What reached the stream itself, not what the kit still holds.
+    EXPECT_EQ(fake.caller->sent.find("bye") != std::string::npos, c.leaves);
+  }
+
+  // The shell takes the console only once the caller has been told.
+  fakes::FakePlatform fake;
+  doorkit::Door door{fake.Os()};
+  int16_t portMode = 1, flowControl = 0, irqLine = 0;
+  doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
+  std::string seen;
+  fake.system.shell = [&] {
+    seen = fake.caller->sent;
+    return 0;
+  };
+  doorkit::DoorSend(door, "bye");
+  doorkit::SysopShell(door);
+  EXPECT_NE(seen.find("bye"), std::string::npos);
 }
 
 }  // namespace

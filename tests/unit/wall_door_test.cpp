@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/admission.h"
 #include "app/app.h"
@@ -220,6 +221,43 @@ TEST_F(WallDoorTest, PostsLoseControlBytesBeforeTheyAreTestedForEmpty) {
   };
   for (const auto& [typed, stored] : cases) EXPECT_EQ(scrawlx::CleanPost(typed), stored);
   EXPECT_EQ(scrawlx::WithoutControlBytes("A\x1B[2J\x7F\xF0 B"), "A[2J\xF0 B");
+}
+
+// A full wall of long lines, a post, and "nah": the caller's keys come in
+// batches, each while the door waits; `marks` holds how many writes had
+// reached the caller when each batch came.
+TEST_F(WallDoorTest, TheWallAndItsRedrawAfterAPostReachTheCallerInAFewWrites) {
+  std::string wall;
+  for (int i = 1; i <= 17; ++i)
+    wall += "line " + std::to_string(i) + " of many short words a b c d e f g h i j k l m n o p q r s t\r\n";
+  dir.Write("SCRAWLX.DAT", wall);
+  std::vector<size_t> marks;
+  auto typeAt = [&](int64_t tick, std::string keys) {
+    fake.system.After(tick, [this, &marks, keys] {
+      marks.push_back(fake.caller->writes.size());
+      fake.caller->Type(keys);
+    });
+  };
+  typeAt(5, " \r");       // yah
+  typeAt(10, "hello\r");  // typed ahead: the door takes the keys one by one
+  typeAt(15, "\r");       // nah
+  door.Call.Encoding = doorkit::CallerEncoding::Cp437;  // no question about it first
+  scrawlx::AdmitCaller(app, door);
+  scrawlx::WallDialogue(app, door);
+  ASSERT_EQ(marks.size(), 3u);
+  const auto& writes = fake.caller->writes;
+  std::string first;
+  for (size_t i = 0; i < marks[0]; ++i) first += writes[i].Bytes;
+  EXPECT_GT(first.size(), 4096u) << "more than one write's worth";
+  EXPECT_LE(marks[0], 6u) << "admission and the wall";
+  // Each echo goes out by itself before the next key is taken.
+  ASSERT_GE(marks[2], marks[1] + 5);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(writes[marks[1] + i].Bytes, std::string(1, "hello"[i])) << i;
+  std::string redraw;
+  for (size_t i = marks[1] + 5; i < marks[2]; ++i) redraw += writes[i].Bytes;
+  EXPECT_LE(marks[2] - (marks[1] + 5), 6u) << "the wall drawn again";
+  EXPECT_NE(redraw.find("\x1B[2J"), std::string::npos);
+  EXPECT_TRUE(redraw.ends_with(" nah ")) << "up to the bar, which waits";
 }
 
 }  // namespace

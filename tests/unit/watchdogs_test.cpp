@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call_fixture.h"
@@ -215,6 +217,82 @@ TEST_F(WatchdogTest, SetInactivityLimitTakesMinutes) {
   int64_t start = Now();
   ASSERT_EQ(EndStatus([this] { doorkit::DoorGetKey(door); }), 0);
   EXPECT_EQ(Now() - start, 61 * 18 + 54 + 55);
+}
+
+// What an idle key wait did, and in which ticks: every write to the
+// caller, every change of the status row, every run of a timer's job, and
+// the end of the call.
+struct IdleRun {
+  std::vector<fakes::FakeStream::Written> Writes;
+  std::vector<std::pair<int64_t, std::string>> StatusRows;
+  std::vector<int64_t> TimerRuns;
+  std::optional<int> Status;
+  int64_t EndTick = 0;
+  int Waits = 0;
+};
+
+struct IdleCase {
+  const char* Name;
+  const char* Minutes;
+  int StatusLine = 0;
+  int32_t TicksBeforeMidnight = 0;  // 0: the call starts mid-day
+  bool CarrierAskedOnly = false;
+};
+
+// Runs one key wait that nobody answers until the call ends, on a clock
+// that steps a tick per wait or that sleeps as long as the door asks.
+IdleRun RunIdle(const IdleCase& c, bool sleeps) {
+  fakes::FakePlatform fake;
+  doorkit::Door door{fake.Os()};
+  doorkit::DoorCall call = testdoor::TestDoorCall();
+  call.Text(TextId::MinutesText) = c.Minutes;
+  call.Number(NumberId::StatusLineOn) = static_cast<int16_t>(c.StatusLine);
+  if (c.TicksBeforeMidnight)
+    fake.system.Advance(platform::TicksPerDay - fake.system.BiosTicks() - c.TicksBeforeMidnight);
+  fake.caller->carrierAskedOnly = c.CarrierAskedOnly;
+  int16_t portMode = 1, flowControl = 0, irqLine = 0;
+  doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
+  IdleRun run;
+  doorkit::DoorAddTimer(door, 5, [&] { run.TimerRuns.push_back(fake.system.Elapsed()); });
+  fake.console.onDraw = [&] {
+    std::string row = fake.Row(25);
+    if (run.StatusRows.empty() || run.StatusRows.back().second != row)
+      run.StatusRows.emplace_back(fake.system.Elapsed(), row);
+  };
+  fake.system.sleeps = sleeps;
+  fake.system.waits = 0;
+  run.Status = EndStatus([&] { doorkit::DoorGetKey(door); });
+  run.Writes = fake.caller->writes;
+  run.EndTick = fake.system.Elapsed();
+  run.Waits = fake.system.waits;
+  return run;
+}
+
+TEST(IdleWait, ASleepingDoorActsInTheSameTicksAsOneThatLooksOnEveryTick) {
+  const IdleCase cases[] = {
+      {"inactivity warning and time-out", "300"},
+      {"time warning and limit, status line minutes", "3", 1},
+      {"over midnight", "300", 1, 2000},
+      {"a carrier that must be asked for", "300", 0, 0, true},
+  };
+  for (const IdleCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    IdleRun stepped = RunIdle(c, false);
+    IdleRun sleeping = RunIdle(c, true);
+    ASSERT_EQ(stepped.Status, 0);
+    EXPECT_EQ(sleeping.Status, 0);
+    EXPECT_EQ(sleeping.Writes, stepped.Writes);
+    EXPECT_EQ(sleeping.StatusRows, stepped.StatusRows);
+    EXPECT_EQ(sleeping.TimerRuns, stepped.TimerRuns);
+    EXPECT_EQ(sleeping.EndTick, stepped.EndTick);
+    if (c.CarrierAskedOnly) {
+      // Asked on every tick of the key wait; only the closing pauses sleep.
+      EXPECT_GT(sleeping.Waits, stepped.Waits * 9 / 10);
+    } else {
+      // A wake for each timer run, each watchdog and the closing pauses.
+      EXPECT_LE(sleeping.Waits, static_cast<int>(sleeping.TimerRuns.size()) + 12) << stepped.Waits;
+    }
+  }
 }
 
 }  // namespace
