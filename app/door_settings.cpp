@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "doorkit/call/open_close.h"
 #include "doorkit/prompts/text_utils.h"
 
 namespace scrawlx {
@@ -66,8 +67,8 @@ void FillTexts(doorkit::DoorCall& call, const CallSetup& setup) {
   text(TextId::MinutesSuffixText, "");
 }
 
-void FillNumbers(doorkit::DoorCall& call) {
-  constexpr int16_t Values[doorkit::DoorNumberCount] = {
+void FillNumbers(doorkit::DoorCall& call, const CallSetup& setup) {
+  const int16_t Values[doorkit::DoorNumberCount] = {
       55,   // HangUpTicks
       15,   // PauseSeconds
       360,  // InactivitySeconds
@@ -86,7 +87,7 @@ void FillNumbers(doorkit::DoorCall& call) {
       0,    // ChatActive
       0,    // StatusLineOn: the door draws its own status bar
       0,    // StatusPortColumn
-      1,    // AvatarCodes
+      doorkit::AvatarCodesFor(setup.GraphicsText),  // AvatarCodes: AVATAR callers only
       1,    // MultitaskerAware
   };
   for (int i = 0; i < doorkit::DoorNumberCount; ++i) call.Numbers[i] = Values[i];
@@ -97,7 +98,7 @@ void FillNumbers(doorkit::DoorCall& call) {
 doorkit::DoorCall FillDoorCall(const CallSetup& setup) {
   doorkit::DoorCall call;
   FillTexts(call, setup);
-  FillNumbers(call);
+  FillNumbers(call, setup);
   return call;
 }
 

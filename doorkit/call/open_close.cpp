@@ -73,6 +73,10 @@ int32_t TextNumber(std::string_view text) {
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
+int16_t AvatarCodesFor(std::string_view graphics) {
+  return static_cast<int16_t>(TextNumber(graphics)) >= 2 ? 1 : 0;
+}
+
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
   ClearLocalScreen(door);

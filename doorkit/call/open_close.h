@@ -13,6 +13,11 @@ namespace doorkit {
 // ("&" and a letter: hexadecimal); no digits give 0.
 int32_t TextNumber(std::string_view text);
 
+// The AvatarCodes setting for a caller whose GraphicsText is `graphics`:
+// the local screen obeys AVATAR codes only where the caller's terminal
+// does (level 2 or more), so the sysop sees what the caller sees.
+int16_t AvatarCodesFor(std::string_view graphics);
+
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine);
 [[noreturn]] void DoorClose(Door& door);

@@ -20,11 +20,14 @@ int Count(int param) { return param == 0 ? 1 : param; }
 
 void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
   switch (b) {
+    // A terminal without AVATAR shows ^V and ^Y as the glyphs they are.
     case AvatarLead:
       if (t.AvatarEnabled) AvatarBegin(t);
+      else LocalPutChar(s, b);
       break;
     case AvatarRepeat:
       if (t.AvatarEnabled) AvatarBeginRepeatChar(t);
+      else LocalPutChar(s, b);
       break;
     case 12:  // form feed
       s.Attribute = 3;

@@ -57,7 +57,7 @@ doorkit::DoorCall DemoCall(bool remote) {
   call.Number(NumberId::WarningSeconds) = 120;
   call.Number(NumberId::StatusLineOn) = 1;
   call.Number(NumberId::StatusPortColumn) = 40;
-  call.Number(NumberId::AvatarCodes) = 1;
+  call.Number(NumberId::AvatarCodes) = doorkit::AvatarCodesFor(call.Text(TextId::GraphicsText));
   return call;
 }
 

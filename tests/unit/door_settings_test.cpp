@@ -76,8 +76,15 @@ TEST(DoorCall, TextsInTableOrder) {
 
 TEST(DoorCall, NumbersInTableOrder) {
   doorkit::DoorCall call = scrawlx::FillDoorCall(Caller());
-  const int16_t numbers[20] = {55, 15, 360, 18, 72, 24, 1, 0, 1, 0, 5, 1, 120, 0, 0, 0, 0, 0, 1, 1};
+  const int16_t numbers[20] = {55, 15, 360, 18, 72, 24, 1, 0, 1, 0, 5, 1, 120, 0, 0, 0, 0, 0, 0, 1};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(call.Numbers[i], numbers[i]) << "number " << i + 1;
+  // The local screen obeys AVATAR codes for AVATAR callers only.
+  const std::pair<const char*, int16_t> avatar[] = {{"0", 0}, {"1", 0}, {"2", 1}, {"4", 1}, {" 3", 1}, {"", 0}};
+  for (auto [graphics, codes] : avatar) {
+    scrawlx::CallSetup s = Caller();
+    s.GraphicsText = graphics;
+    EXPECT_EQ(scrawlx::FillDoorCall(s).Number(doorkit::NumberId::AvatarCodes), codes) << "'" << graphics << "'";
+  }
 }
 
 TEST(DoorCall, GreetingWithAnEmptySysopName) {

@@ -178,8 +178,8 @@ TEST_F(InterpreterTest, AvatarCodes) {
       {"nested repeat", "\x16\x19\x07" "a\x16\x19\x01" "b\x03" "c\x02", 1, 11, 7, {{1, "abbbcabbbc "}}},
       {"arguments take ESC", "\x16\x01\x1B" "x", 1, 2, 0x1B, {{1, "x "}}},
       {"ESC abandons a command", "\x16\x1B[31mx", 1, 2, 4, {{1, "x "}}},
-      {"without AVATAR ^V is dropped", "\x16\x01", 1, 2, 7, {{1, "\x01 "}}, false},
-      {"without AVATAR ^Y is dropped", "\x19x\x05", 1, 3, 7, {{1, "x\x05 "}}, false},
+      {"without AVATAR ^V is a glyph", "\x16\x01", 1, 3, 7, {{1, "\x16\x01 "}}, false},
+      {"without AVATAR ^Y is a glyph", "\x19x\x05", 1, 4, 7, {{1, "\x19x\x05 "}}, false},
   });
 }
 

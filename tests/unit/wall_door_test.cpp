@@ -15,6 +15,7 @@
 #include "doorkit/call/door.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
+#include "doorkit/output/output_path.h"
 #include "fakes/fake_platform.h"
 #include "scratch_dir.h"
 
@@ -258,6 +259,32 @@ TEST_F(WallDoorTest, TheWallAndItsRedrawAfterAPostReachTheCallerInAFewWrites) {
   EXPECT_LE(marks[2] - (marks[1] + 5), 6u) << "the wall drawn again";
   EXPECT_NE(redraw.find("\x1B[2J"), std::string::npos);
   EXPECT_TRUE(redraw.ends_with(" nah ")) << "up to the bar, which waits";
+}
+
+// Byte 25 is an arrow glyph to an ANSI terminal and the start of a
+// repeat to an AVATAR one: the sysop's screen shows what the caller's does.
+TEST_F(WallDoorTest, TheLocalScreenShowsAnsiArtAsTheCallersTerminalDoes) {
+  const std::string art = "art\x19\x1B[31mafter";
+  struct Case {
+    const char* graphics;
+    std::string row;
+    uint8_t attr;  // of column 5
+  };
+  const Case cases[] = {
+      {"1", "art\x19" "after", 0x04},                   // the glyph, then red text
+      {"2", "art" + std::string(77, '\x1B'), 0x03},  // Escape repeated 91 ("[") times
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graphics);
+    fakes::FakePlatform local;
+    doorkit::Door caller{local.Os()};
+    app.Setup.GraphicsText = c.graphics;
+    app.Call = scrawlx::FillDoorCall(app.Setup);
+    doorkit::DoorOpen(caller, app.Call, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+    doorkit::DoorSend(caller, art);
+    EXPECT_EQ(local.Row(1).substr(0, c.row.size()), c.row);
+    EXPECT_EQ(local.AttrAt(1, 5), c.attr);
+  }
 }
 
 }  // namespace
