@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,17 +109,43 @@ void CheckWall(const std::string& wall) {
   if (wall.size() < 2 || wall.substr(wall.size() - 2) != "\r\n") Fail("the wall's last line has no end");
 }
 
+// The door's working directory, of this process alone, and the one the
+// fuzzer was started in (its logs and findings stay there).
+std::string workDir, startDir;
+
+void RemoveWorkDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(workDir, ignored);
+}
+
+// Runs the door in its working directory and goes back afterwards.
+class InWorkDir {
+ public:
+  InWorkDir() {
+    if (chdir(workDir.c_str()) != 0) Fail("no working directory");
+  }
+  ~InWorkDir() {
+    if (chdir(startDir.c_str()) != 0) Fail("the start directory is gone");
+  }
+  InWorkDir(const InWorkDir&) = delete;
+  InWorkDir& operator=(const InWorkDir&) = delete;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Posts are written and flushed to disk: a memory file system keeps that cheap.
-  std::string dir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz-dialogue-XXXXXX");
-  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) Fail("no working directory");
+  workDir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz-dialogue-XXXXXX");
+  if (!mkdtemp(workDir.data())) Fail("no working directory");
+  startDir = std::filesystem::current_path().string();
+  std::atexit(RemoveWorkDir);
+  InWorkDir in;
   WriteFile("scrawlx.cfg", "DORINFO1.DEF\r\nunused\r\nThe Sysop\r\n");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InWorkDir inWorkDir;
   Bytes in{data, size};
   const uint8_t flags = in.Next();
   const int wallKind = flags & 3;
