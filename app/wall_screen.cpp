@@ -8,6 +8,7 @@
 #include "app/status_bar.h"
 #include "app/wall_file.h"
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/repaint.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/line_editor.h"
 #include "doorkit/prompts/text_utils.h"
@@ -99,6 +100,16 @@ std::string CutToRow(std::string_view line) {
   return shown;
 }
 
+// What one pass shows, kept so that the screen can be drawn again as it
+// was after the sysop's chat or shell.
+struct WallPass {
+  int Variant = 1;
+  WallLines Lines;
+  std::string Notice;
+  bool Posting = false;  // the input line, else the bar
+  int Selection = 2;
+};
+
 void ShowWallLines(doorkit::Door& door, const WallLines& wall) {
   for (int i = 1; i <= WallLineCount; ++i) {
     // A wall written by hand or by an older door may hold control bytes.
@@ -120,23 +131,47 @@ void ShowNotice(doorkit::Door& door, std::string_view notice) {
 
 // The rules place themselves, and the lower one leaves the cursor on row
 // 22 for the question, wherever the notice left it.
-void ShowWall(App& app, doorkit::Door& door, const WallLines& wall, std::string_view notice) {
+void ShowWall(doorkit::Door& door, const WallPass& pass) {
   doorkit::DoorClearScreen(door);
-  int variant = PickBanner(app);
   doorkit::DoorSendLine(door, "");
-  doorkit::DoorSendLine(door, Banner(variant));
-  ShowWallLines(door, wall);
-  ShowNotice(door, notice);
+  doorkit::DoorSendLine(door, Banner(pass.Variant));
+  ShowWallLines(door, pass.Lines);
+  ShowNotice(door, pass.Notice);
   doorkit::DoorSendLine(door, UpperRule);
   doorkit::DoorSendLine(door, LowerRule());
   doorkit::DoorSend(door, Question);
 }
 
+void ShowBar(doorkit::Door& door, int row, int column, int selection) {
+  doorkit::DoorGotoXY(door, row, column);
+  doorkit::DoorSend(door, BarText[selection - 1]);
+}
+
+int RunBar(doorkit::Door& door, int row, int column, int& selection) {
+  do ShowBar(door, row, column, selection);
+  while (BarKey(door, selection, 2) != "\r");
+  return selection;
+}
+
+// Row 22 blanked, then the caller's name before the input field.
+void ShowName(doorkit::Door& door, const std::string& name) {
+  doorkit::DoorSend(door, "\x1B[22;1H" + std::string(79, ' ') + "\x1B[22;2H\x1B[1;30m(\x1B[0;1m" + name +
+                              "\x1B[1;30m) - ");
+}
+
+// The pass's screen again; the input line draws its field itself.
+void Repaint(doorkit::Door& door, const WallPass& pass, const std::string& name) {
+  ShowWall(door, pass);
+  if (pass.Posting)
+    ShowName(door, name);
+  else
+    ShowBar(door, 22, 33, pass.Selection);
+}
+
 // The caller's line after their name on row 22; empty when nothing is to
 // be stored.
 std::string TakePost(doorkit::Door& door, const std::string& name) {
-  doorkit::DoorSend(door, "\x1B[22;1H" + std::string(79, ' ') + "\x1B[22;2H\x1B[1;30m(\x1B[0;1m" + name +
-                              "\x1B[1;30m) - ");
+  ShowName(door, name);
   std::string typed;
   doorkit::DoorInputLine(door, "", typed, 15, 0, PostNameLimit - static_cast<int>(name.size()));
   return CleanPost(typed);
@@ -193,11 +228,7 @@ std::string BarKey(doorkit::Door& door, int& selection, int count) {
 
 int YahNahBar(doorkit::Door& door, int row, int column) {
   int selection = 2;
-  do {
-    doorkit::DoorGotoXY(door, row, column);
-    doorkit::DoorSend(door, BarText[selection - 1]);
-  } while (BarKey(door, selection, 2) != "\r");
-  return selection;
+  return RunBar(door, row, column, selection);
 }
 
 void WallDialogue(App& app, doorkit::Door& door) {
@@ -205,14 +236,22 @@ void WallDialogue(App& app, doorkit::Door& door) {
   // leave the field no room at all.
   const std::string name = CleanPost(app.Setup.UserName).substr(0, PostNameLimit);
   std::string notice, reported;
+  WallPass pass;
+  doorkit::DoorSetRepaint(door, [&] { Repaint(door, pass, name); });
+  struct Unhook {
+    doorkit::Door& door;
+    ~Unhook() { doorkit::DoorSetRepaint(door, nullptr); }
+  } unhook{door};
   for (;;) {
     WallRead wall = ReadWall();
     if (!wall.Fault.empty() && wall.Fault != reported) ReportFault(app, wall.Fault);
     reported = wall.Fault;  // a wall that stays unreadable is logged once
     if (notice.empty() && !wall.Fault.empty()) notice = UnreadNotice;
-    ShowWall(app, door, wall.Lines, notice);
+    pass = WallPass{PickBanner(app), wall.Lines, notice};
+    ShowWall(door, pass);
     notice.clear();
-    if (YahNahBar(door, 22, 33) != 1) return;
+    if (RunBar(door, 22, 33, pass.Selection) != 1) return;
+    pass.Posting = true;
     std::string post = TakePost(door, name);
     if (post.empty()) continue;
     WallStore store = StoreWallLine(WallPost(post, name));

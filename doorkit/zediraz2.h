@@ -7,6 +7,7 @@
 #include "doorkit/call/door_call.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
+#include "doorkit/call/repaint.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/switches.h"
 #include "doorkit/call/watchdogs.h"

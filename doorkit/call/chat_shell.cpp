@@ -7,6 +7,7 @@
 
 #include "doorkit/call/call_clock.h"
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/repaint.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
@@ -119,6 +120,7 @@ void SysopChat(Door& door) {
   door.Settings.Number(NumberId::ChatActive) = 0;
   ClockResume(door);
   ResetInactivity(door);
+  DoorRepaint(door);
 }
 
 void SysopShell(Door& door) {
@@ -156,6 +158,8 @@ void SysopShell(Door& door) {
   // starts again, as after a chat.
   ResetInactivity(door);
   door.Watch.InShell = 0;
+  // The caller's screen took the bars; a chat under way draws its own.
+  if (door.Settings.Number(NumberId::ChatActive) == 0) DoorRepaint(door);
 }
 
 }  // namespace doorkit

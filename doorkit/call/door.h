@@ -86,6 +86,10 @@ struct Door {
   CallClock Clock;
   std::vector<DoorTimer> Timers;
   CallerInput Input;
+  // Draws the door's current screen again, after a chat or a shell; then
+  // the input field that waits, if any, draws itself (DoorRepaint).
+  std::function<void()> Repaint;
+  std::function<void()> RepaintField;
   std::string CallerText;  // a send as a UTF-8 caller gets it; its room is reused
   // Called by DoorClose with the reason, just before the program ends.
   std::function<void(DoorEnd)> OnClose;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/repaint.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/edit_keys.h"
@@ -58,6 +59,11 @@ struct LineCursor {
   size_t At = 0;
 
   bool AtEnd() const { return At == Text.size(); }
+
+  // Moves the terminal's cursor from column `from` of the text to the cursor.
+  void ToHere(Door& door, size_t from) const {
+    if (from > At) DoorCursorBack(door, static_cast<int>(from - At));
+  }
 
   // Sends the text from the cursor on and `blanks` blanks, then moves the
   // cursor back to where it was.
@@ -115,12 +121,20 @@ void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int
   result.clear();
   const bool upper = maximum < 0;
   const size_t limit = static_cast<size_t>(std::abs(maximum));
-  DoorColour(door, foreground, background);
-  // A field of no width is not painted: the cursor-back would step onto
-  // the prompt.
-  if (limit > 0)
-    DoorSend(door, std::string(limit, ' ') + "\x1B[" + NumText(static_cast<int16_t>(limit)) + "D");
+  auto paint = [&] {
+    DoorColour(door, foreground, background);
+    // A field of no width is not painted: the cursor-back would step onto
+    // the prompt.
+    if (limit > 0)
+      DoorSend(door, std::string(limit, ' ') + "\x1B[" + NumText(static_cast<int16_t>(limit)) + "D");
+  };
+  paint();
   LineCursor cursor{result};
+  FieldRepaint repaint(door, [&] {
+    paint();
+    if (!result.empty()) DoorSend(door, result);
+    cursor.ToHere(door, result.size());
+  });
   for (;;) {
     DoorWaitInput(door);
     EditKey key = ReadEditKey(door);
@@ -163,6 +177,15 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
   Block block{lines, 0, {}};
   LineCursor cursor{block.Current};
   DoorGotoXY(door, door.Screen.CursorRow, column);
+  const int top = door.Screen.CursorRow;
+  FieldRepaint repaint(door, [&] {
+    for (int i = 0; i <= block.Stored && i < maximumLines; ++i) {
+      DoorGotoXY(door, top + i, column);
+      const std::string& line = i < block.Stored ? lines[static_cast<size_t>(i)] : block.Current;
+      if (!line.empty()) DoorSend(door, line);
+    }
+    cursor.ToHere(door, block.Current.size());
+  });
   while (block.Stored < maximumLines) {
     EditKey key = NextBlockKey(door);
     if (cursor.Move(door, key.Kind)) continue;

@@ -143,6 +143,8 @@ class SysopConsole : public ::testing::Test {
     }
     received_.append(buf, static_cast<size_t>(n));
     callerScreen_.FeedCp437(std::string_view(buf, static_cast<size_t>(n)));
+    std::string replies = callerScreen_.TakeReplies();  // the door's question answered
+    if (!replies.empty()) send(caller_, replies.data(), replies.size(), MSG_NOSIGNAL);
   }
   bool WaitFor(const std::function<bool()>& seen, int ms = 10000) {
     auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
@@ -194,13 +196,41 @@ TEST_F(SysopConsole, ChatShowsBothSidesOnBothScreens) {
   EXPECT_TRUE(BothSee("the sysop answers")) << CallerScreen() << Console();
 
   SysopBytes("1b");  // Escape alone ends the chat
-  EXPECT_TRUE(BothSee("later ....")) << CallerScreen() << Console();
+  EXPECT_TRUE(WaitFor([&] { return Contains(received_, "later \x1B[1;37m...."); }));
+  // The wall again on both screens, the chat gone from them.
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWall());
+  EXPECT_TRUE(WaitFor([&] { return !Contains(CallerScreen(), "hello from the caller"); })) << CallerScreen();
+  EXPECT_TRUE(WaitFor([&] { return !Contains(Console(), "the sysop answers"); })) << Console();
+  EXPECT_EQ(callerScreen_.Row(2).substr(0, 5), " qwyx");
+  EXPECT_TRUE(WaitFor([&] { return ConsoleRow(2).substr(0, 5) == " qwyx"; })) << Console();
 
   // Back in the wall's bar, which still takes the caller's keys.
   CallerTypes(" ");
   EXPECT_TRUE(WaitFor([&] { return YahChosen(); })) << CallerScreen();
   CallerTypes("\r");
   EXPECT_TRUE(WaitFor([&] { return Contains(callerScreen_.Row(22), "(demo caller) - "); })) << CallerScreen();
+  EXPECT_FALSE(console_.ExitStatus(0).has_value());
+}
+
+// A chat while the caller types a post: afterwards the wall, the name and
+// what was typed are back, and the post goes on from there.
+TEST_F(SysopConsole, ChatDuringAPostGivesTheWallAndTheTypedTextBack) {
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWall());
+  CallerTypes(" \r");
+  ASSERT_TRUE(WaitFor([&] { return Contains(callerScreen_.Row(22), "(demo caller) - "); })) << CallerScreen();
+  CallerTypes("half");
+  ASSERT_TRUE(WaitFor([&] { return Contains(callerScreen_.Row(22), "- half"); })) << CallerScreen();
+  SysopBytes("1b 63");  // Alt-C
+  EXPECT_TRUE(BothSee("sysop chat mode started")) << CallerScreen() << Console();
+  SysopTypes("a word");
+  EXPECT_TRUE(CallerSees("a word"));
+  SysopBytes("1b");
+  EXPECT_TRUE(WaitFor([&] { return Contains(callerScreen_.Row(22), "(demo caller) - half"); })) << CallerScreen();
+  EXPECT_TRUE(WaitFor([&] { return Contains(ConsoleRow(22), "(demo caller) - half"); })) << Console();
+  EXPECT_EQ(callerScreen_.Row(2).substr(0, 5), " qwyx");
+  EXPECT_FALSE(Contains(CallerScreen(), "a word"));
+  CallerTypes("way\x1B[D\x1B[D\x1B[D \r");
+  EXPECT_TRUE(WaitFor([&] { return Contains(callerScreen_.Row(20), "half way - (demo caller)"); })) << CallerScreen();
   EXPECT_FALSE(console_.ExitStatus(0).has_value());
 }
 

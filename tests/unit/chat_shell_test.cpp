@@ -289,6 +289,27 @@ TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
   EXPECT_EQ(Number(NumberId::SysopInterrupted), 1);
 }
 
+TEST_F(SysopTest, TheDoorsScreenIsDrawnAgainAfterAChatOrAShellButNotInsideAChat) {
+  int repaints = 0;
+  doorkit::DoorSetRepaint(door, [&] {
+    ++repaints;
+    doorkit::DoorSend(door, "<wall>");
+  });
+  SysopLater(2, "\x1B");
+  doorkit::SysopChat(door);
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(fake.caller->sent.substr(fake.caller->sent.size() - 13), "<bye>\r\n<wall>");
+
+  fake.system.shell = [] { return 0; };
+  doorkit::SysopShell(door);
+  EXPECT_EQ(repaints, 2);
+  EXPECT_EQ(fake.caller->sent.substr(fake.caller->sent.size() - 6), "<wall>");
+
+  door.Settings.Number(NumberId::ChatActive) = 1;  // Alt-J from inside a chat
+  doorkit::SysopShell(door);
+  EXPECT_EQ(repaints, 2);
+}
+
 TEST_F(SysopTest, ShellThatCannotStartLeavesTheCallAsItWas) {
   doorkit::DoorSend(door, "\x1B[3;1Hthe wall");
   doorkit::SysopShell(door);  // no shell scripted: it cannot start

@@ -93,6 +93,21 @@ TEST_F(InputLineTest, EditingKeysMoveInsertAndDelete) {
   }
 }
 
+// The sysop's chat while the caller types: the door's screen, then the
+// field, its text and the cursor where it was.
+TEST_F(InputLineTest, AWaitingFieldDrawsItselfAgainAfterTheDoorsScreen) {
+  doorkit::DoorSetRepaint(door, [this] { doorkit::DoorSend(door, "<screen>"); });
+  fake.caller->Type("abc\x1B[D");
+  fake.system.After(3, [this] { fake.console.Alt(0x2E); });       // Alt-C
+  fake.system.After(6, [this] { fake.console.Type("\x1B"); });    // the sysop ends it
+  fake.system.After(9, [this] { fake.caller->Type("x\r"); });
+  EXPECT_EQ(Input(5, 7, 0), "abxc");
+  std::string sent = TakeSent();
+  size_t screen = sent.rfind("<screen>");
+  ASSERT_NE(screen, std::string::npos) << sent;
+  EXPECT_EQ(sent.substr(screen), "<screen>     \x1B[5Dabc\x1B[1Dxc\x1B[1D\r\n");
+}
+
 TEST_F(InputLineTest, LocalEditingKeysDoTheSame) {
   fake.console.Type("bc");
   fake.console.Extended(0x47);  // Home

@@ -1,0 +1,31 @@
+#pragma once
+// The door's screen drawn again for the caller and on the console after
+// the sysop's chat or shell has written over it. The door sets a hook
+// that draws its current screen; an input field waiting for keys then
+// draws itself, its text and its cursor, where the hook left the cursor.
+#include <functional>
+
+#include "doorkit/call/door.h"
+
+namespace doorkit {
+
+// The door's hook; an empty one draws nothing.
+void DoorSetRepaint(Door& door, std::function<void()> hook);
+// Runs the door's hook, then the waiting field's.
+void DoorRepaint(Door& door);
+
+// Sets a field's repaint for as long as the field waits, and puts back the
+// one before it when the field is done.
+class FieldRepaint {
+ public:
+  FieldRepaint(Door& door, std::function<void()> repaint);
+  ~FieldRepaint();
+  FieldRepaint(const FieldRepaint&) = delete;
+  FieldRepaint& operator=(const FieldRepaint&) = delete;
+
+ private:
+  Door& door_;
+  std::function<void()> before_;
+};
+
+}  // namespace doorkit
