@@ -297,11 +297,13 @@ TEST_F(SysopTest, TheDoorsScreenIsDrawnAgainAfterAChatOrAShellButNotInsideAChat)
   });
   SysopLater(2, "\x1B");
   doorkit::SysopChat(door);
+  doorkit::DoorFlush(door);
   EXPECT_EQ(repaints, 1);
   EXPECT_EQ(fake.caller->sent.substr(fake.caller->sent.size() - 13), "<bye>\r\n<wall>");
 
   fake.system.shell = [] { return 0; };
   doorkit::SysopShell(door);
+  doorkit::DoorFlush(door);
   EXPECT_EQ(repaints, 2);
   EXPECT_EQ(fake.caller->sent.substr(fake.caller->sent.size() - 6), "<wall>");
 
