@@ -14,14 +14,13 @@ namespace {
 
 // The door's own lines of --help; the kit adds its switches' lines.
 constexpr doorkit::DoorOption Options[] = {
-    {"dropfile", "PATH", "the node's drop file, in place of the configuration's line 1"},
-    {"node", "N", "the node number for the call log (else the drop file's)"},
-    {"log", "PATH", "append one line per call to PATH, shared safely by every node"},
+    {"dropfile", "PATH", "the node's drop file, not the config's line 1"},
+    {"node", "N", "the node number for the log (else the drop file's)"},
+    {"log", "PATH", "append a line per call to PATH (nodes may share)"},
 };
 
-constexpr doorkit::DoorProgram Program{
-    "scrawlx", SCRAWLX_VERSION, "CONFIG",
-    "the configuration file: drop-file path, a note, the sysop's name", Options};
+constexpr doorkit::DoorProgram Program{"scrawlx", SCRAWLX_VERSION, "CONFIG",
+                                       "the configuration file (drop file, note, sysop)", Options};
 
 // A node number: digits only, 0 to INT_MAX.
 int NodeNumber(std::string_view text) {

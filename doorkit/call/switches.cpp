@@ -32,13 +32,13 @@ struct KitSwitch {
 };
 
 constexpr KitSwitch KitSwitches[] = {
-    {"socket", Name::Socket, "N", "the caller is the connected socket the board hands over as descriptor N"},
+    {"socket", Name::Socket, "N", "the caller is the connected socket on descriptor N"},
     {"stdio", Name::Stdio, "", "the caller is standard input and output"},
-    {"connect", Name::Connect, "HOST:PORT", "the caller is a TCP connection the door opens to HOST:PORT"},
-    {"device", Name::Device, "PATH", "the caller is on the serial device PATH (/dev/ttyUSB0, ...)"},
+    {"connect", Name::Connect, "HOST:PORT", "the caller is a TCP connection the door opens"},
+    {"device", Name::Device, "PATH", "the caller is on the serial device PATH"},
     {"telnet", Name::Telnet, "", "the caller's stream speaks telnet"},
-    {"console", Name::Console, "", "show the call on this terminal too, with the sysop's keys"},
-    {"encoding", Name::Encoding, "auto|utf8|cp437", "the caller's character set (auto: ask the terminal)"},
+    {"console", Name::Console, "", "also show the call here, with the sysop's keys"},
+    {"encoding", Name::Encoding, "auto|utf8|cp437", "the caller's character set (auto: ask)"},
 };
 
 // A word "--name" or "--name=value" split at its first "=".
@@ -184,10 +184,18 @@ std::string SwitchColumn(std::string_view name, std::string_view valueName) {
   return text;
 }
 
-void HelpLine(std::string& out, std::string_view left, std::string_view help) {
-  std::string line = "  " + std::string(left);
-  line.resize(std::max<size_t>(line.size() + 2, 23), ' ');
-  out += line + std::string(help) + "\n";
+struct HelpRow {
+  std::string Left;
+  std::string_view Help;
+};
+
+// Two columns, the second where the longest first one leaves room.
+std::string HelpTable(const std::vector<HelpRow>& rows) {
+  size_t width = 0;
+  for (const HelpRow& r : rows) width = std::max(width, r.Left.size());
+  std::string out;
+  for (const HelpRow& r : rows) out += "  " + r.Left + std::string(width + 2 - r.Left.size(), ' ') + std::string(r.Help) + "\n";
+  return out;
 }
 
 }  // namespace
@@ -255,13 +263,14 @@ std::string DoorUsage(const DoorProgram& program) {
   std::string out = "usage: " + std::string(program.Name);
   if (!program.PathName.empty()) out += " " + std::string(program.PathName);
   out += " [/L] [switches]\n";
-  if (!program.PathName.empty()) HelpLine(out, program.PathName, program.PathHelp);
-  HelpLine(out, "/L, -L", "a local run on this terminal: the sysop is the caller");
-  for (const KitSwitch& k : KitSwitches) HelpLine(out, SwitchColumn(k.Text, k.ValueName), k.Help);
-  for (const DoorOption& o : program.Options) HelpLine(out, SwitchColumn(o.Name, o.ValueName), o.Help);
-  HelpLine(out, "--help", "show this text and end");
-  HelpLine(out, "--version", "show the program's name and version and end");
-  return out;
+  std::vector<HelpRow> rows;
+  if (!program.PathName.empty()) rows.push_back({std::string(program.PathName), program.PathHelp});
+  rows.push_back({"/L, -L", "a local run: the sysop is the caller, here"});
+  for (const KitSwitch& k : KitSwitches) rows.push_back({SwitchColumn(k.Text, k.ValueName), k.Help});
+  for (const DoorOption& o : program.Options) rows.push_back({SwitchColumn(o.Name, o.ValueName), o.Help});
+  rows.push_back({"--help", "show this text and end"});
+  rows.push_back({"--version", "show the name and version and end"});
+  return out + HelpTable(rows);
 }
 
 std::string DoorVersionText(const DoorProgram& program) {

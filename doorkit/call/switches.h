@@ -67,7 +67,8 @@ DoorCommandLine ParseDoorCommandLine(std::span<const std::string> words, const D
 // The start-up message for a switch whose value the door cannot use.
 std::string SwitchNotValid(std::string_view word, const DoorProgram& program);
 
-// The --help text: the synopsis, then every switch on a line of its own.
+// The --help text: the synopsis, then every switch on a line of its own
+// (help texts of up to 50 characters keep the lines within 80 columns).
 std::string DoorUsage(const DoorProgram& program);
 // The --version text: the program's name and version.
 std::string DoorVersionText(const DoorProgram& program);
