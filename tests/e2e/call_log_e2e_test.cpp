@@ -115,3 +115,24 @@ TEST_F(CallLog, ALogThatCannotBeWrittenCostsALineOnStandardErrorOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CallLog, APostNotStoredSaysWhyInTheLog) {
+  fs::create_directories(dir.Path() / "SCRAWLX.DAT");  // a wall that can be neither read nor stored
+  auto s = Call(1, "node1/DOOR.SYS");
+  OpenInputLine(*s, "ann one");
+  s->ClearReceived();
+  s->Send("lost words\r");
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Received().find("not stored") != std::string::npos; }));
+  ASSERT_TRUE(s->WaitRow(22, "wall?  yah  nah"));
+  s->WaitQuiet();
+  s->Send("\r");
+  EXPECT_EQ(s->WaitExit(), 0);
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"( end=quit posts=0 seconds=\d+ store="SCRAWLX.DAT: post not stored[^"]*"$)")))
+      << lines[0];
+}
+
+}  // namespace
