@@ -8,6 +8,7 @@
 
 #include "app/fexist.h"
 #include "app/post_text.h"
+#include "app/wall_text.h"
 
 namespace scrawlx {
 namespace {
@@ -31,8 +32,10 @@ std::pair<WallLines, int> ReadWallAt(const std::string& path) {
   WallLines lines;
   platform::TextFile file(path);
   const platform::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
-  for (std::string& line : lines)
+  for (std::string& line : lines) {
     if (!file.ReadLine(line, rules)) break;
+    line = WallLineFromFile(std::move(line));
+  }
   return {std::move(lines), file.Error() == ENOENT ? 0 : file.Error()};
 }
 

@@ -27,7 +27,8 @@ WallLines PlaceholderWall();
 // Creates the wall with the placeholder lines when nothing has its name.
 void EnsureWallFile();
 
-// The wall as far as it could be read: lines the file lacks read as empty,
+// The wall as far as it could be read, in CP437 (a line written in UTF-8
+// is turned into it, see wall_text.h): lines the file lacks read as empty,
 // a CR alone ends a line as CR LF and LF do, and each line is cut to
 // WallLineReadBytes. `Fault` says why an existing wall could not be read whole
 // ("SCRAWLX.DAT: cannot be read: ..."); empty when it was, or is missing.

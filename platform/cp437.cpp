@@ -58,12 +58,4 @@ void AppendCp437AsUtf8(uint8_t byte, std::string& out) {
   }
 }
 
-int UnicodeToCp437(char32_t code) {
-  if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
-  for (int b = 1; b < 256; ++b) {
-    if (Glyphs[b] == code) return b;
-  }
-  return -1;
-}
-
 }  // namespace platform

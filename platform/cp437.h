@@ -11,7 +11,5 @@ namespace platform {
 char32_t Cp437ToUnicode(uint8_t byte);
 // The glyph of `byte` as UTF-8, appended to `out`.
 void AppendCp437AsUtf8(uint8_t byte, std::string& out);
-// The byte whose glyph is `code`; -1 when code page 437 has none.
-int UnicodeToCp437(char32_t code);
 
 }  // namespace platform

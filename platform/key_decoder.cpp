@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/cp437_utf8.h"
 
 namespace platform {
 namespace {
@@ -157,7 +158,8 @@ void KeyDecoder::TakeUtf8(uint8_t b) {
                   : utf8_.size() == 3 ? ((lead & 0x0F) << 12) | (u(1) << 6) | u(2)
                                       : ((lead & 0x07) << 18) | (u(1) << 12) | (u(2) << 6) | u(3);
   utf8_.clear();
-  int byte = UnicodeToCp437(code);
+  // Never a control byte: a typed arrow glyph must not become an Escape.
+  int byte = Cp437HighByte(code);
   if (byte > 0) Push(std::string(1, static_cast<char>(byte)));
 }
 

@@ -62,6 +62,8 @@ TEST(KeyDecoder, OrdinaryKeysAreOneByte) {
   EXPECT_EQ(Keys(std::string(1, '\0')), std::vector<std::string>{Ext(0x03)});
   // Typed non-ASCII text comes in UTF-8 and becomes the code page's byte.
   EXPECT_EQ(Keys("\xc3\xa9\xe2\x96\x91"), (std::vector<std::string>{"\x82", "\xb0"}));
+  // The glyphs of control bytes ("←" is the PC's glyph of Escape) are no keys.
+  EXPECT_TRUE(Keys("←☺").empty());
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {

@@ -297,6 +297,29 @@ TEST_F(WallFileTest, HandEditedWallsReadAsSeventeenShortLines) {
   EXPECT_EQ(status, 0);
 }
 
+// A sysop's editor writes UTF-8: such a line reads as the CP437 it stands
+// for, and the next store writes it so; every other line stays as it is.
+TEST_F(WallFileTest, LinesWrittenInUtf8ReadAsCp437AndAreStoredSo) {
+  const std::vector<std::string> file = {
+      "≡ VACANCY ≡",        // UTF-8, all in CP437
+      "caf\x82 \xAB",        // CP437 as the door writes it
+      "5€ and ½",           // UTF-8, but the euro has no CP437 form
+      "plain",
+  };
+  std::string text;
+  for (int i = 0; i < 17; ++i) text += file[static_cast<size_t>(i) % file.size()] + "\r\n";
+  dir.Write("SCRAWLX.DAT", text);
+  scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
+  EXPECT_EQ(wall[0], Vacancy);
+  EXPECT_EQ(wall[1], "caf\x82 \xAB");
+  EXPECT_EQ(wall[2], "5€ and ½");
+  EXPECT_EQ(wall[3], "plain");
+  ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
+  std::vector<std::string> lines = FileLines();
+  EXPECT_EQ(lines[3], Vacancy);  // file line 5
+  EXPECT_EQ(lines[2], "plain");
+}
+
 TEST_F(WallFileTest, CallerNamesAreCleanedAsPostsAre) {
   EXPECT_EQ(scrawlx::WallPost("hi", " \x1B[2J\x07JOHN\x7F Doe\x0C "), "hi - ([2jjohn doe)");
 }
