@@ -32,9 +32,14 @@ run: build
 	cp -n demo/* $(BUILD)/run/ 2>/dev/null || true
 	cd $(BUILD)/run && ../scrawlx scrawlx.cfg /L
 
-bench: build
-	@if [ -x $(BUILD)/bench-interpreter ]; then $(BUILD)/bench-interpreter; fi
-	@if [ -x $(BUILD)/bench-call ]; then $(BUILD)/bench-call; fi
+# The benchmarks time the kit as a release builds it (-O3), in a build of
+# their own.
+BENCH = $(BUILD)/benchmarks
+bench:
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call
+	$(BENCH)/bench-interpreter
+	$(BENCH)/bench-call
 
 # Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
 # dialogue's. Corpora grow under $(BUILD)/fuzz; a finding is written there

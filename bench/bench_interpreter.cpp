@@ -1,7 +1,8 @@
 // Bytes per second through LocalWrite into the video array, against an
 // 80 x 25 libvterm screen fed the same bytes in 4 KiB chunks.
 //
-//   bench-interpreter            generated BBS-art and plain-text streams
+//   bench-interpreter            generated BBS-art and plain-text streams,
+//                                and the slowest of the hostile streams
 //   bench-interpreter FILE...    the files' bytes, concatenated
 #include <vterm.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -116,7 +118,7 @@ double MegabytesPerSecond(const std::string& bytes, Fn fn) {
   return static_cast<double>(bytes.size()) / took.count() / 1e6;
 }
 
-void Ours(const std::string& text) {
+void Ours(const std::string& text, size_t chunk) {
   platform::VideoMemory video;
   platform::VideoReset(video);
   doorkit::LocalScreen screen;
@@ -124,8 +126,7 @@ void Ours(const std::string& text) {
   doorkit::Interpreter term;
   doorkit::LocalScreenInit(screen, term, 25);
   std::string_view all(text);
-  for (size_t at = 0; at < all.size(); at += ChunkBytes)
-    doorkit::LocalWrite(screen, term, all.substr(at, ChunkBytes));
+  for (size_t at = 0; at < all.size(); at += chunk) doorkit::LocalWrite(screen, term, all.substr(at, chunk));
   if (video.Bytes[0] == 0xFF && video.Bytes[1] == 0xFF) std::puts("");  // keeps the work
 }
 
@@ -144,10 +145,51 @@ void Report(const char* name, const std::string& bytes) {
   // pass of each counts.
   double ours = 0, theirs = 0;
   for (int round = 0; round < Rounds; ++round) {
-    ours = std::max(ours, MegabytesPerSecond(bytes, Ours));
+    ours = std::max(ours, MegabytesPerSecond(bytes, [](const std::string& text) { Ours(text, ChunkBytes); }));
     theirs = std::max(theirs, MegabytesPerSecond(bytes, Libvterm));
   }
   std::printf("interpreter-%s: %.1f MB/s, libvterm %.1f MB/s, ratio %.2f\n", name, ours, theirs, ours / theirs);
+  std::fflush(stdout);
+}
+
+// Streams that make the interpreter work hardest for each byte: repeat
+// patterns that nest walks of costly codes, and codes that walks cannot
+// help with. Each is timed alone, in 4 KiB texts or a byte a text
+// (BENCH_EACH=1 in the environment prints each one's figure).
+struct Hostile {
+  const char* name;
+  std::string unit;
+  size_t chunk;
+};
+
+const Hostile HostileStreams[] = {
+    {"typed clear-to-end-of-line walks, a byte a text", "\x16\x19\x0a\x16\x19\x06\x16\x19\x02\x16\x07\xff\x80\xff", 1},
+    {"clear-to-end-of-line walks", "\x16\x19\x0a\x16\x19\x06\x16\x19\x02\x16\x07\xff\x80\xff", ChunkBytes},
+    {"cursor-move walks", "\x16\x19\x0a\x16\x19\x06\x16\x19\x02\x16\x03\xff\x80\xff", ChunkBytes},
+    {"colour-sequence walks", "\x16\x19\x0c\x16\x19\x08\x1b[1;31m\xff\x1b[0m\xff", ChunkBytes},
+    {"form-feed walks", "\x16\x19\x05\x16\x19\x01\f\xff\xff", ChunkBytes},
+    {"front-rewriting walks", "\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01", ChunkBytes},
+    {"scrolling repeats at the bottom corner", "\x16\x08\x19\x50\x19x\xff", ChunkBytes},
+    {"line feeds at the bottom", "\n", ChunkBytes},
+};
+
+// The slowest of the hostile streams, in kilobytes (10^3 bytes) a second.
+void ReportWorst() {
+  double worst = 0;
+  const char* which = "";
+  for (const Hostile& h : HostileStreams) {
+    std::string text;
+    while (text.size() < (64 << 10)) text += h.unit;
+    double best = 0;
+    for (int round = 0; round < 3; ++round)
+      best = std::max(best, 1e6 * MegabytesPerSecond(text, [&](const std::string& bytes) { Ours(bytes, h.chunk); }));
+    if (std::getenv("BENCH_EACH")) std::printf("  %s: %.0f KB/s\n", h.name, best / 1e3);
+    if (worst == 0 || best < worst) {
+      worst = best;
+      which = h.name;
+    }
+  }
+  std::printf("interpreter-worst: %.0f KB/s (%s)\n", worst / 1e3, which);
   std::fflush(stdout);
 }
 
@@ -181,5 +223,6 @@ int main(int argc, char** argv) {
               100.0 * static_cast<double>(art.escapeBytes) / static_cast<double>(art.bytes.size()));
   Report("ansi", art.bytes);
   Report("plain", plain);
+  ReportWorst();
   return 0;
 }

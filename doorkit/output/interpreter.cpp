@@ -55,15 +55,6 @@ void StartSequence(Interpreter& t) {
   t.Params = AllOnes;  // one block copy, not eleven stores
 }
 
-// An empty parameter is not counted; past ten, digits run on unstored.
-void StoreParam(Interpreter& t) {
-  if (t.ParamCount < 10 && t.ParamDigits) {
-    t.Params[t.ParamCount++] = static_cast<int16_t>(t.ParamValue);
-    t.ParamValue = 0;
-    t.ParamDigits = false;
-  }
-}
-
 // Attribute codes as data: which bits a code keeps, which it sets, and for
 // the colour codes where the PC colour goes. Read without branching on the
 // code, which in real art changes with every run.
@@ -93,7 +84,6 @@ int AttributeAfter(int a, int code, bool mono, const std::array<uint8_t, 8>& ans
 
 // ESC [ ... m: the stored codes in order, none meaning 0.
 void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
-  StoreParam(t);
   if (t.ParamCount == 0) {
     t.Params[0] = 0;
     t.ParamCount = 1;
@@ -104,21 +94,39 @@ void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
   Normal(t);
 }
 
-// The digits and semicolons of an ANSI sequence, from where the text
-// before left them; stops at any other byte, and at a digit that would take
-// the number past 199, for SequenceFinal.
+// The parameters of an ANSI sequence, from where the text before left
+// them: the digits and semicolons, and at the first other byte (a final, or
+// a digit that would take the number past 199) the number in hand, for
+// SequenceFinal. The rules of the parameters are all here. The state is
+// kept in locals while the loop runs, where the compiler can keep it in
+// registers (stores through the text's bytes could alias it).
 const uint8_t* Parameters(Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  int value = t.ParamValue;
+  bool digits = t.ParamDigits;
+  int count = t.ParamCount;
+  // An empty parameter is not counted; past ten, digits run on unstored.
+  auto store = [&] {
+    if (count < 10 && digits) {
+      t.Params[static_cast<size_t>(count++)] = static_cast<int16_t>(value);
+      value = 0;
+      digits = false;
+    }
+  };
   for (; p < end; ++p) {
-    uint8_t b = *p;
-    if (b >= '0' && b <= '9' && t.ParamValue < 199) {
-      t.ParamValue = t.ParamValue * 10 + (b - '0');
-      t.ParamDigits = true;
-    } else if (b == ';') {
-      StoreParam(t);
+    unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit <= 9 && value < 199) {
+      value = value * 10 + static_cast<int>(digit);
+      digits = true;
+    } else if (*p == ';') {
+      store();
     } else {
+      store();  // every final either takes it or ends the sequence
       break;
     }
   }
+  t.ParamValue = value;
+  t.ParamDigits = digits;
+  t.ParamCount = count;
   return p;
 }
 
@@ -130,24 +138,19 @@ void SequenceFinal(LocalScreen& s, Interpreter& t, uint8_t b) {
       return;
     case 'H':
     case 'f':  // cursor position, window-relative
-      StoreParam(t);
       s.CursorRow = std::min(Count(t.Params[0]) + s.WindowTop - 1, s.WindowBottom);
       s.CursorCol = std::min(Count(t.Params[1]) + s.WindowLeft - 1, s.WindowRight);
       break;
     case 'A':  // cursor up
-      StoreParam(t);
       s.CursorRow = std::max(s.CursorRow - Count(t.Params[0]), s.WindowTop);
       break;
     case 'B':  // cursor down, no scrolling
-      StoreParam(t);
       s.CursorRow = std::min(s.CursorRow + Count(t.Params[0]), s.WindowBottom);
       break;
     case 'C':  // cursor forward
-      StoreParam(t);
       s.CursorCol = std::min(s.CursorCol + Count(t.Params[0]), s.WindowRight);
       break;
     case 'D':  // cursor back
-      StoreParam(t);
       s.CursorCol = std::max(s.CursorCol - Count(t.Params[0]), s.WindowLeft);
       break;
     case 's':
@@ -246,7 +249,7 @@ const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const
     if (b == '\r') {  // line ends, as common as sequences in art
       LocalCarriageReturn(s);
     } else if (b == '\n') {
-      LocalLineFeed(s);
+      p += LocalLineFeedRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);
     } else if (b == Esc && p < end && *p == '[') {
       t.Avatar = AvatarState::None;
       StartSequence(t);

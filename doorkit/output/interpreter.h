@@ -24,12 +24,12 @@ inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
 // The interpreter's work is bounded by its input. Every byte of text adds
 // WorkPerByte units to what the screen's Work may reach; what a byte leaves
 // unspent is kept for the bytes after it, up to WorkKept. Walks end when
-// the screen's Work reaches the limit; nothing else is ever cut. A form
-// feed's 2,001 units are the most that one byte outside a walk costs, bar
-// the count of a repeated character (8,256 at most, its three bytes
-// 12,288); 259 bytes make the longest AVATAR code, whose walk may spend
-// all that its bytes brought.
-inline constexpr int64_t WorkPerByte = 4096;
+// the screen's Work reaches the limit; nothing else is ever cut. The
+// dearest byte outside a walk is a form feed, 2,001 units; the dearest
+// code a repeated character that scrolls a full window four times, 8,258
+// units for its three bytes. 259 bytes make the longest AVATAR code, whose
+// walk may spend all that its bytes brought.
+inline constexpr int64_t WorkPerByte = 3072;
 inline constexpr int64_t WorkKept = 259 * WorkPerByte;
 
 struct Interpreter {

@@ -58,8 +58,6 @@ void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom) {
   LocalCellOffset(s);
 }
 
-void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
-
 void LocalPutChar(LocalScreen& s, uint8_t b) {
   if (s.InsertMode && s.CursorCol < s.WindowRight) {
     uint8_t* from = LocalCell(s, s.CursorRow, s.CursorCol);
@@ -144,6 +142,60 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
     s.Work += 1;
     AdvanceAfterPut(s);
   }
+}
+
+size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph) {
+  if (s.CursorRow != s.WindowBottom || s.WindowLeft != 1 || s.WindowRight != platform::VideoCols || s.InsertMode) {
+    LocalLineFeed(s);
+    return 0;
+  }
+  // How far the lines reach: every LF scrolls; a glyph in the last column
+  // would wrap, and any other byte may do anything, so they end it.
+  size_t taken = 0;
+  int lines = 1;
+  for (int col = s.CursorCol; taken < text.size(); ++taken) {
+    auto b = static_cast<uint8_t>(text[taken]);
+    if (b == '\n') {
+      ++lines;
+      continue;
+    }
+    if (b == '\r') {
+      col = 1;
+    } else if (glyph[b] && col < s.WindowRight) {
+      ++col;
+    } else {
+      break;
+    }
+  }
+  while (taken > 0 && text[taken - 1] != '\n') --taken;  // the bytes after the last LF are the loop's again
+  const int height = s.WindowBottom - s.WindowTop + 1;
+  const int kept = std::max(height - lines, 0);
+  uint8_t* top = LocalCell(s, s.WindowTop, 1);
+  std::memmove(top, top + (height - kept) * s.RowStride, static_cast<size_t>(kept * s.RowStride));
+  for (int row = s.WindowTop + kept; row <= s.WindowBottom; ++row) BlankCells(s, LocalCell(s, row, 1), platform::VideoCols);
+  // Line i of the lines after this LF ends `lines - i` rows above the bottom.
+  int row = s.WindowBottom - lines + 1, col = s.CursorCol;
+  const auto attr = static_cast<uint8_t>(s.Attribute);
+  for (size_t i = 0; i < taken; ++i) {
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b == '\n') {
+      ++row;
+    } else if (b == '\r') {
+      col = 1;
+    } else {
+      if (row >= s.WindowTop) {
+        uint8_t* cell = LocalCell(s, row, col);
+        cell[0] = b;
+        cell[1] = attr;
+      }
+      ++col;
+      s.Work += 1;
+    }
+  }
+  s.Work += int64_t{lines} * height * platform::VideoCols - (height - kept) * platform::VideoCols;
+  s.CursorCol = col;
+  LocalCellOffset(s);
+  return taken;
 }
 
 void LocalCarriageReturn(LocalScreen& s) {

@@ -34,11 +34,17 @@ void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
 // Interprets every byte of text, then places the hardware cursor.
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
-void LocalCellOffset(LocalScreen& s);
+inline void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
 void LocalPutChar(LocalScreen& s, uint8_t b);
 // LocalPutChar for each leading byte of text that glyph admits, a row's
 // share at a time; returns how many bytes it wrote.
 size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph);
+// A line feed on the bottom row of a full-width window, with the lines of
+// plain glyphs and CRs after it in text up to its last LF: the window
+// scrolls once for all of them, the lines are written where the scrolls
+// would have left them, and the work counted is that of scrolling each
+// time. Returns how many bytes of text it took.
+size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph);
 void LocalCarriageReturn(LocalScreen& s);
 void LocalLineFeed(LocalScreen& s);
 void LocalBackspace(LocalScreen& s);

@@ -482,6 +482,7 @@ struct Snapshot {
   std::array<uint8_t, platform::VideoBytes> cells;
   int row, col, attr, savedRow, savedCol;
   bool insert;
+  int64_t work;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -492,20 +493,32 @@ TEST_F(InterpreterTest, TextSplitAnywhereGivesTheSameScreen) {
       "\x16\x01\x1F" "attr\x16\x08\x0A\x05" "pos\x19*\x0C\x16\x19\x05" "a\x16\x19\x01" "b\x03"
       "\x02\x16\x09" "ins\x16\x06\x16\x0D\x2E+\x02\x04\x16\x0C\x00\x01\x02\x16\x0A\x01\x02\x01\x05\x50"
       "\x16\x0B\x02\x01\x01\x18\x50\x16\x0E\x16\x02\x16\x03\x16\x04\x16\x05\x16\x07\tend\b"
-      "\x1B[1;1;1;1;1;1;1;1;1;1;31;2mX\x1B[24;75Hwrap around\x1B[6n\x16\x19\x00\x02\x1B[M\x1B[1989m."s;
+      "\x1B[1;1;1;1;1;1;1;1;1;1;31;2mX\x1B[24;75Hwrap around\x1B[6n\x16\x19\x00\x02\x1B[M\x1B[1989m."
+      // Lines scrolling the window, more of them than it has rows, one
+      // filling its row to the last column.
+      "\x1B[44m\x1B[24;70Hbottom\n\rline\r\n\r\n" + std::string(79, '=') + "\r\n" + std::string(80, '#') + "\n" +
+      [] {
+        std::string lines;
+        for (char c = 'a'; c <= 'z'; ++c) lines += std::string(1, c) + "\r\n";
+        return lines;
+      }() + "end"s;
+  int64_t workBefore = 0;
   auto snap = [&] {
     return Snapshot{fake.video.Bytes, screen.CursorRow, screen.CursorCol, screen.Attribute,
-                    screen.SavedRow, screen.SavedCol, screen.InsertMode};
+                    screen.SavedRow, screen.SavedCol, screen.InsertMode, screen.Work - workBefore};
   };
+  workBefore = screen.Work;
   Write(text);
   const Snapshot whole = snap();
   for (size_t at = 0; at <= text.size(); ++at) {
     SetUp();
+    workBefore = screen.Work;
     Write(text.substr(0, at));
     Write(text.substr(at));
     ASSERT_TRUE(snap() == whole) << "split at " << at;
   }
   SetUp();
+  workBefore = screen.Work;
   for (char c : text) Write(std::string(1, c));
   EXPECT_TRUE(snap() == whole) << "byte by byte";
 }
