@@ -37,9 +37,10 @@ run: build
 BENCH = $(BUILD)/benchmarks
 bench:
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call
+	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send
 	$(BENCH)/bench-interpreter
 	$(BENCH)/bench-call
+	$(BENCH)/bench-send
 
 # Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
 # dialogue's. Corpora grow under $(BUILD)/fuzz; a finding is written there
