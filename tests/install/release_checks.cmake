@@ -3,6 +3,7 @@
 # tests in RELEASE_DIR. The build is kept between runs, so a run rebuilds
 # only what changed.
 
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/run.cmake)
 
 # Runs a command that must succeed; its standard output goes to the
@@ -55,6 +56,34 @@ elseif(STEP STREQUAL "install")
   foreach(heading NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" EXAMPLES)
     if(NOT page MATCHES "\n${heading}\n")
       message(FATAL_ERROR "the man page has no ${heading} section:\n${page}")
+    endif()
+  endforeach()
+
+  run_quiet(version ${prefix}/bin/scrawlx --version)
+  if(NOT version STREQUAL "scrawlx ${VERSION}\n")
+    message(FATAL_ERROR "--version says: ${version}")
+  endif()
+
+  # The man page names every switch that --help lists and no other; the
+  # README names them all too.
+  run_quiet(usage ${prefix}/bin/scrawlx --help)
+  string(REGEX MATCHALL "--[a-z]+|/L" listed "${usage}")
+  string(REGEX MATCHALL "--[a-z]+|/L" documented "${page}")
+  list(REMOVE_DUPLICATES listed)
+  list(REMOVE_DUPLICATES documented)
+  if(NOT "--socket" IN_LIST listed)
+    message(FATAL_ERROR "--help lists no switches:\n${usage}")
+  endif()
+  file(READ ${prefix}/share/doc/scrawlx/README.md readme)
+  foreach(switch ${listed})
+    string(FIND "${readme}" "${switch}" at)
+    if(NOT switch IN_LIST documented OR at EQUAL -1)
+      message(FATAL_ERROR "${switch} of --help is not in the man page and the README")
+    endif()
+  endforeach()
+  foreach(switch ${documented})
+    if(NOT switch IN_LIST listed)
+      message(FATAL_ERROR "the man page names ${switch}, which --help does not list")
     endif()
   endforeach()
 
