@@ -68,7 +68,10 @@ elseif(STEP STREQUAL "install")
   # README names them all too.
   run_quiet(usage ${prefix}/bin/scrawlx --help)
   string(REGEX MATCHALL "--[a-z]+|/L" listed "${usage}")
-  string(REGEX MATCHALL "--[a-z]+|/L" documented "${page}")
+  # Read from the page's source, where no word is hyphenated across lines.
+  file(READ ${prefix}/share/man/man1/scrawlx.1 source)
+  string(REPLACE "\\-" "-" source "${source}")
+  string(REGEX MATCHALL "--[a-z]+|/L" documented "${source}")
   list(REMOVE_DUPLICATES listed)
   list(REMOVE_DUPLICATES documented)
   if(NOT "--socket" IN_LIST listed)
