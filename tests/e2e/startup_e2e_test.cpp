@@ -142,7 +142,7 @@ TEST_F(StartupE2e, CallsOnNothingAreStartupErrors) {
   for (int i = 3; i <= 20; ++i) doorSys += (i == 10 ? "Ann" : i == 20 ? "GR" : "1") + std::string("\r\n");
   struct Case {
     const char* name;
-    std::string dropFile;  // written as the drop file when not empty
+    std::string dropFile;  // written as node/DOOR32.SYS (or node/DOOR.SYS) when not empty
     std::vector<std::string> args;
     std::function<void()> setup;
     std::string log;
@@ -172,11 +172,10 @@ TEST_F(StartupE2e, CallsOnNothingAreStartupErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bool door32 = c.dropFile.starts_with("7") || c.dropFile.starts_with("2") || c.dropFile.starts_with("0");
-    std::string name = door32 ? "node/DOOR32.SYS" : "node/DOOR.SYS";
+    std::string name = c.dropFile == doorSys ? "node/DOOR.SYS" : "node/DOOR32.SYS";
     fs::create_directories(dir / "node");
-    std::ofstream(dir / name, std::ios::binary) << (c.dropFile.empty() ? std::string("") : c.dropFile);
-    Config(c.dropFile.empty() ? "DOOR.SYS" : name);
+    std::ofstream(dir / name, std::ios::binary) << c.dropFile;
+    Config(c.dropFile.empty() ? "DOOR.SYS" : name);  // the demo's DOOR.SYS, else the case's
     Outcome out = RunDoor(dir, c.args, c.setup);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.err, c.log);
