@@ -16,8 +16,10 @@ constexpr int Brown = 3;
 
 class KitDemoE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(e2e::Terminal::Cp437); }
+  void Start(e2e::Terminal terminal) {
     e2e::Launch launch;
+    launch.Caller = terminal;
     launch.Program = KITDEMO_BINARY;
     launch.Args = {"--socket=3"};
     launch.Dir = dir.Path();
@@ -77,6 +79,17 @@ TEST_F(KitDemoE2e, MenuIsCentredInItsBox) {
   EXPECT_EQ(Glyph(7, 30), ">");
   EXPECT_EQ(Glyph(7, 50), "<");
   EXPECT_EQ(Glyph(6, 53), "\u2588");  // the shadow
+}
+
+// A terminal of today answers the kit's question as UTF-8 and gets the
+// box's characters in UTF-8: the same box.
+TEST_F(KitDemoE2e, Utf8TerminalSeesTheSameBox) {
+  Start(e2e::Terminal::Utf8);
+  EXPECT_EQ(Glyph(5, 28), "\u2554");
+  EXPECT_EQ(Glyph(16, 52), "\u255D");
+  EXPECT_EQ(Glyph(6, 53), "\u2588");
+  EXPECT_NE(session->Received().find("\u2554"), std::string::npos) << "UTF-8 on the wire";
+  EXPECT_EQ(Glyph(7, 30), ">");
 }
 
 TEST_F(KitDemoE2e, CursorKeysMoveTheMarkers) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "wall_fixture.h"
 
 namespace {
 
@@ -19,49 +19,7 @@ constexpr int Black = 0, Red = 1, Green = 2, Brown = 3, Grey = 7;
 
 const std::string Vacancy = "\xF0 VACANCY \xF0";
 
-class WallE2e : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir.Config("DORINFO1.DEF");
-    dir.Dorinfo("JOHN", "DOE");
-  }
-
-  Session& Start() {
-    session = std::make_unique<Session>(Session::Door(dir, {"scrawlx.cfg"}));
-    EXPECT_TRUE(WaitForBar()) << "no wall: " << session->Received();
-    return *session;
-  }
-  // The bar on row 22 with the question before it.
-  bool WaitForBar() { return session->WaitRow(22, "wall?  yah  nah"); }
-  // The selection the bar shows: 1 yah, 2 nah, 0 neither.
-  int Selected() {
-    bool yah = session->At(22, 34).Bg == Green, nah = session->At(22, 39).Bg == Green;
-    return yah == nah ? 0 : yah ? 1 : 2;
-  }
-  // Enter with "yah" chosen, then `text` and Enter at the input line; waits
-  // for the wall to come back.
-  void Post(const std::string& text) {
-    Session& s = *session;
-    s.Send(" ");
-    ASSERT_TRUE(s.WaitUntil([&] { return Selected() == 1; }));
-    s.Send("\r");
-    ASSERT_TRUE(s.WaitRow(22, "(john doe) - "));
-    s.ClearReceived();
-    s.Send(text + "\r");
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Received().find("nah") != std::string::npos; }));
-    ASSERT_TRUE(WaitForBar());
-    s.WaitQuiet();
-  }
-  void ExpectCallEndsOpen() {
-    session->Send("\r");  // "nah" is preselected on every pass
-    EXPECT_EQ(session->WaitExit(), 0);
-    EXPECT_TRUE(session->ConnectionOpen()) << "the door must hand the caller back, not hang up";
-  }
-  std::vector<std::string> Wall() { return dir.Lines("SCRAWLX.DAT"); }
-
-  e2e::DoorDir dir;
-  std::unique_ptr<Session> session;
-};
+class WallE2e : public e2e::WallFixture {};
 
 // Each word's first letter bright green, its second green, the rest dark
 // grey, from column `col` of `row`.

@@ -243,6 +243,24 @@ TEST_F(EditLinesTest, AFullLineTakesNothingInsideAndTheLastOneEndsTheBlock) {
   EXPECT_EQ(Edit(2, 4, 0), (std::vector<std::string>{"abcd", ""}));
 }
 
+// After a chat over the block: the stored lines and the one under way drawn
+// again from the block's first row, the cursor where it was.
+TEST_F(EditLinesTest, AWaitingBlockDrawsItselfAgainAfterTheDoorsScreen) {
+  int repaints = 0;
+  doorkit::DoorSetRepaint(door, [&] {
+    ++repaints;
+    doorkit::DoorSend(door, "\x1B[2J");
+  });
+  fake.caller->Type("one\rtwx\x1B[D");
+  fake.system.After(3, [this] { fake.console.Alt(0x2E); });     // Alt-C
+  fake.system.After(6, [this] { fake.console.Type("\x1B"); });  // the sysop ends it
+  fake.system.After(9, [this] { fake.caller->Type("o\r"); });
+  EXPECT_EQ(Edit(2, 10), (std::vector<std::string>{"one", "twox"}));
+  EXPECT_EQ(fake.Row(3).substr(4, 4), "one ");
+  EXPECT_EQ(fake.Row(4).substr(4, 5), "twox ");
+  EXPECT_EQ(repaints, 1);
+}
+
 TEST_F(EditLinesTest, TheLastLineEndsTheBlockWhenFull) {
   fake.caller->Type("abcdefg");
   EXPECT_EQ(Edit(1, 5), (std::vector<std::string>{"abcde"}));
