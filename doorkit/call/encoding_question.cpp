@@ -108,9 +108,11 @@ Answers ReadAnswers(Door& door) {
 
 void SettleCallerEncoding(Door& door) {
   CallState& call = door.Call;
+  // A local call has no caller's terminal: nothing is converted for it.
+  if (call.KitPortMode < 0) call.Encoding = CallerEncoding::Cp437;
   if (call.Encoding != CallerEncoding::Auto) return;
   call.Encoding = CallerEncoding::Cp437;
-  if (call.KitPortMode < 0 || call.EmulationLevel != 1) return;
+  if (call.EmulationLevel != 1) return;
   SendRaw(door, EncodingQuestion);
   Answers answers = ReadAnswers(door);
   if (MovedPerCharacter(answers)) call.Encoding = CallerEncoding::Utf8;

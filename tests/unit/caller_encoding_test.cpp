@@ -121,6 +121,9 @@ TEST_F(CallerEncodingTest, OnlyAnAnsiCallerIsAskedAndTheSwitchesDecideWithoutAsk
     EXPECT_EQ(door.Call.Encoding, c.expected) << c.level;
     EXPECT_LT(fake.system.Elapsed() - before, 3);
   }
+  door.Call.Encoding = CallerEncoding::Utf8;
+  OpenLocal();
+  EXPECT_EQ(door.Call.Encoding, CallerEncoding::Cp437) << "a local call converts nothing";
 }
 
 TEST_F(CallerEncodingTest, AUtf8CallerGetsUtf8AndTheLocalScreenStaysCp437) {
