@@ -43,18 +43,22 @@ bench:
 	$(BENCH)/bench-send
 
 # Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
-# dialogue's. Corpora grow under $(BUILD)/fuzz; a finding is written there
-# as crash-*, timeout-* or oom-*. A dialogue input taking over 10 s fails.
+# dialogue's. FUZZ_JOBS above 1 runs that many processes of each side by
+# side (their logs are $(BUILD)/fuzz/log-*/fuzz-N.log). Corpora grow under $(BUILD)/fuzz, and a
+# finding is written there as crash-*, timeout-* or oom-*; a dialogue input
+# taking over 10 s is a finding.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 FUZZ_DIR = $(abspath $(BUILD))/fuzz
+FUZZ_PARALLEL = $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 fuzz:
 	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/corpus-dialogue
-	$(FUZZ_DIR)/fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
-	  $(FUZZ_DIR)/corpus $(CURDIR)/fuzz/seeds
-	$(FUZZ_DIR)/fuzz-dialogue -max_total_time=$(FUZZ_SECONDS) -timeout=10 -artifact_prefix=$(FUZZ_DIR)/dialogue- \
-	  $(FUZZ_DIR)/corpus-dialogue $(CURDIR)/fuzz/seeds-dialogue
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/corpus-dialogue $(FUZZ_DIR)/log-interpreter $(FUZZ_DIR)/log-dialogue
+	cd $(FUZZ_DIR)/log-interpreter && ../fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) $(FUZZ_PARALLEL) \
+	  -artifact_prefix=$(FUZZ_DIR)/ ../corpus $(CURDIR)/fuzz/seeds
+	cd $(FUZZ_DIR)/log-dialogue && ../fuzz-dialogue -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_PARALLEL) \
+	  -artifact_prefix=$(FUZZ_DIR)/dialogue- ../corpus-dialogue $(CURDIR)/fuzz/seeds-dialogue
 
 # The door and the kit as a sysop installs them: a Release build without the
 # tests, needing only a compiler, CMake, pkg-config and libtelnet-dev.
