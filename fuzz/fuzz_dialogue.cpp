@@ -6,7 +6,8 @@
 //
 // Input: a header (flags: bits 0-1 the wall at the start (none, the door's
 // own, or hand-edited with CR-only ends and an overlong line), bits 2-3 the
-// graphics level, bit 4 a grant of millions of minutes; a byte of minutes;
+// graphics level, bit 4 a grant of millions of minutes, bit 5 a caller who
+// speaks telnet (the keys pass the telnet decoder); a byte of minutes;
 // a name length and the name's bytes), then steps, each an opcode byte:
 //   0-3  the next byte is a key          4  a run: a length, then the keys
 //   5    a pause of 4 x the next byte ticks
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -33,6 +35,7 @@
 #include "doorkit/call/door.h"
 #include "doorkit/call/open_close.h"
 #include "fakes/fake_platform.h"
+#include "platform/telnet_stream.h"
 
 namespace {
 
@@ -158,6 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string wallBefore = ReadFile("SCRAWLX.DAT");
 
   fakes::FakePlatform fake;
+  if (flags & 32) {
+    auto inner = std::make_unique<fakes::FakeStream>();
+    fake.caller = inner.get();
+    fake.serial.Attach(std::make_unique<platform::TelnetStream>(std::move(inner)));
+  }
   fakes::FakeSystem& clock = fake.system;
   int64_t at = 0, jumped = 0;
   while (!in.Empty()) {
