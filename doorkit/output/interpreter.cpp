@@ -47,12 +47,11 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
 
 constexpr std::array<int16_t, 11> AllOnes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-void StartSequence(Interpreter& t) {
-  t.Escape = EscapeState::Sequence;
-  t.ParamValue = 0;
-  t.ParamCount = 0;
-  t.ParamDigits = false;
-  t.Params = AllOnes;  // one block copy, not eleven stores
+void StartParams(EscapeParams& q) {
+  q.ParamValue = 0;
+  q.ParamCount = 0;
+  q.ParamDigits = false;
+  q.Params = AllOnes;  // one block copy, not eleven stores
 }
 
 // Attribute codes as data: which bits a code keeps, which it sets, and for
@@ -72,24 +71,25 @@ constexpr std::array<CodeKind, 49> CodeKinds = [] {
 constexpr std::array<uint8_t, KindCount> KeptBits = {0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xF8, 0x8F};
 constexpr std::array<uint8_t, KindCount> SetBits = {0x00, 0x07, 0x08, 0x80, 0x00, 0x00, 0x00};
 constexpr std::array<uint8_t, KindCount> ColourShift = {8, 8, 8, 8, 8, 0, 4};  // 8: no colour
+constexpr std::array<uint8_t, KindCount> ColourBase = {0, 0, 0, 0, 0, 30, 40};
 
 int AttributeAfter(int a, int code, bool mono, const std::array<uint8_t, 8>& ansiToPc) {
   CodeKind kind = CodeKinds[static_cast<size_t>(std::min(code, 48))];
   if (kind == Reverse)  // foreground and background swap, bright and blink stay
     return (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
   if (mono && kind >= Foreground) kind = NoEffect;
-  int colour = ansiToPc[static_cast<size_t>(code % 10 & 7)] << ColourShift[kind];
+  int colour = ansiToPc[static_cast<size_t>((code - ColourBase[kind]) & 7)] << ColourShift[kind];
   return (a & KeptBits[kind]) | SetBits[kind] | (colour & 0xFF);
 }
 
 // ESC [ ... m: the stored codes in order, none meaning 0.
-void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
-  if (t.ParamCount == 0) {
-    t.Params[0] = 0;
-    t.ParamCount = 1;
+void SelectGraphicRendition(LocalScreen& s, Interpreter& t, EscapeParams& q) {
+  if (q.ParamCount == 0) {
+    q.Params[0] = 0;
+    q.ParamCount = 1;
   }
   int a = s.Attribute;
-  for (int i = 0; i < t.ParamCount; ++i) a = AttributeAfter(a, t.Params[i], s.MonoAdapter, t.AnsiToPc);
+  for (int i = 0; i < q.ParamCount; ++i) a = AttributeAfter(a, q.Params[static_cast<size_t>(i)], s.MonoAdapter, t.AnsiToPc);
   s.Attribute = a;
   Normal(t);
 }
@@ -100,14 +100,14 @@ void SelectGraphicRendition(LocalScreen& s, Interpreter& t) {
 // SequenceFinal. The rules of the parameters are all here. The state is
 // kept in locals while the loop runs, where the compiler can keep it in
 // registers (stores through the text's bytes could alias it).
-const uint8_t* Parameters(Interpreter& t, const uint8_t* p, const uint8_t* end) {
-  int value = t.ParamValue;
-  bool digits = t.ParamDigits;
-  int count = t.ParamCount;
+const uint8_t* Parameters(EscapeParams& q, const uint8_t* p, const uint8_t* end) {
+  int value = q.ParamValue;
+  bool digits = q.ParamDigits;
+  int count = q.ParamCount;
   // An empty parameter is not counted; past ten, digits run on unstored.
   auto store = [&] {
     if (count < 10 && digits) {
-      t.Params[static_cast<size_t>(count++)] = static_cast<int16_t>(value);
+      q.Params[static_cast<size_t>(count++)] = static_cast<int16_t>(value);
       value = 0;
       digits = false;
     }
@@ -124,34 +124,35 @@ const uint8_t* Parameters(Interpreter& t, const uint8_t* p, const uint8_t* end) 
       break;
     }
   }
-  t.ParamValue = value;
-  t.ParamDigits = digits;
-  t.ParamCount = count;
+  q.ParamValue = value;
+  q.ParamDigits = digits;
+  q.ParamCount = count;
   return p;
 }
 
 // The byte that ends an ANSI sequence.
-void SequenceFinal(LocalScreen& s, Interpreter& t, uint8_t b) {
+void SequenceFinal(LocalScreen& s, Interpreter& t, EscapeParams& q, uint8_t b) {
   switch (b) {
     case 'M':  // ANSI music
+      t.Escape = EscapeState::Sequence;
       t.Music = MusicState::Started;
       return;
     case 'H':
     case 'f':  // cursor position, window-relative
-      s.CursorRow = std::min(Count(t.Params[0]) + s.WindowTop - 1, s.WindowBottom);
-      s.CursorCol = std::min(Count(t.Params[1]) + s.WindowLeft - 1, s.WindowRight);
+      s.CursorRow = std::min(Count(q.Params[0]) + s.WindowTop - 1, s.WindowBottom);
+      s.CursorCol = std::min(Count(q.Params[1]) + s.WindowLeft - 1, s.WindowRight);
       break;
     case 'A':  // cursor up
-      s.CursorRow = std::max(s.CursorRow - Count(t.Params[0]), s.WindowTop);
+      s.CursorRow = std::max(s.CursorRow - Count(q.Params[0]), s.WindowTop);
       break;
     case 'B':  // cursor down, no scrolling
-      s.CursorRow = std::min(s.CursorRow + Count(t.Params[0]), s.WindowBottom);
+      s.CursorRow = std::min(s.CursorRow + Count(q.Params[0]), s.WindowBottom);
       break;
     case 'C':  // cursor forward
-      s.CursorCol = std::min(s.CursorCol + Count(t.Params[0]), s.WindowRight);
+      s.CursorCol = std::min(s.CursorCol + Count(q.Params[0]), s.WindowRight);
       break;
     case 'D':  // cursor back
-      s.CursorCol = std::max(s.CursorCol - Count(t.Params[0]), s.WindowLeft);
+      s.CursorCol = std::max(s.CursorCol - Count(q.Params[0]), s.WindowLeft);
       break;
     case 's':
       s.SavedCol = s.CursorCol;
@@ -168,7 +169,7 @@ void SequenceFinal(LocalScreen& s, Interpreter& t, uint8_t b) {
       LocalClearToEol(s);
       break;
     case 'm':  // the cursor stays
-      SelectGraphicRendition(s, t);
+      SelectGraphicRendition(s, t, q);
       return;
     case 'n':  // device status: never answered
       break;
@@ -182,10 +183,10 @@ void SequenceFinal(LocalScreen& s, Interpreter& t, uint8_t b) {
 }
 
 // An ANSI sequence's parameters and final byte, as far as the text goes.
-const uint8_t* SequenceRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
-  p = Parameters(t, p, end);
+const uint8_t* SequenceRun(LocalScreen& s, Interpreter& t, EscapeParams& q, const uint8_t* p, const uint8_t* end) {
+  p = Parameters(q, p, end);
   if (p == end) return p;
-  SequenceFinal(s, t, *p);
+  SequenceFinal(s, t, q, *p);
   return p + 1;
 }
 
@@ -221,7 +222,8 @@ constexpr std::array<bool, 256> Glyphs = GlyphTable();
 void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
   if (t.Escape == EscapeState::Escape) {
     if (b == '[') {
-      StartSequence(t);
+      t.Escape = EscapeState::Sequence;
+      StartParams(t.Ansi);
     } else {  // ESC x shows x
       Normal(t);
       PlainByte(s, t, b);
@@ -251,9 +253,18 @@ const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const
     } else if (b == '\n') {
       p += LocalLineFeedRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);
     } else if (b == Esc && p < end && *p == '[') {
+      // The parameters are read into locals; only a sequence that the
+      // text cuts short leaves them in the record, for the next text.
       t.Avatar = AvatarState::None;
-      StartSequence(t);
-      p = SequenceRun(s, t, p + 1, end);
+      EscapeParams q;
+      StartParams(q);
+      p = Parameters(q, p + 1, end);
+      if (p == end) {
+        t.Escape = EscapeState::Sequence;
+        t.Ansi = q;
+        return p;
+      }
+      SequenceFinal(s, t, q, *p++);
       if (t.Escape != EscapeState::Normal) return p;
     } else {
       PlainByte(s, t, b);
@@ -276,7 +287,7 @@ void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* 
       p = NormalRun(s, t, p, end);
     } else if (t.Escape == EscapeState::Sequence && t.Music == MusicState::None &&
                t.Avatar == AvatarState::None) {
-      p = SequenceRun(s, t, p, end);
+      p = SequenceRun(s, t, t.Ansi, p, end);
     } else {
       if (text) t.WorkLimit += WorkPerByte;
       ByteStep(s, t, *p++);

@@ -32,12 +32,17 @@ inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
 inline constexpr int64_t WorkPerByte = 3072;
 inline constexpr int64_t WorkKept = 259 * WorkPerByte;
 
-struct Interpreter {
-  EscapeState Escape = EscapeState::Normal;
+// The parameters of the ANSI sequence being read.
+struct EscapeParams {
   std::array<int16_t, 11> Params{};
   int ParamCount = 0;
   int ParamValue = 0;
   bool ParamDigits = false;
+};
+
+struct Interpreter {
+  EscapeState Escape = EscapeState::Normal;
+  EscapeParams Ansi;  // of a sequence cut between texts
   MusicState Music = MusicState::None;
   AvatarState Avatar = AvatarState::None;
   int AvatarArgsWanted = 0;  // n of Arguments(n)
