@@ -7,7 +7,7 @@
 
 #include "app/call_setup.h"
 #include "app/door_settings.h"
-#include "doorkit/call/door_call.h"
+#include "doorkit/door_call.h"
 #include "doorkit/output/local_text.h"
 #include "platform/platform.h"
 

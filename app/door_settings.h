@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/call_setup.h"
-#include "doorkit/call/door_call.h"
+#include "doorkit/door_call.h"
 
 namespace scrawlx {
 

@@ -6,7 +6,7 @@
 #include "app/main_line.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/call/switches.h"
 #include "platform/linux_platform.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace scrawlx {
 

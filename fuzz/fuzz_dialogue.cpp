@@ -32,7 +32,7 @@
 #include "app/main_line.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 #include "doorkit/call/open_close.h"
 #include "fakes/fake_platform.h"
 #include "platform/telnet_stream.h"

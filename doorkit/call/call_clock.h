@@ -2,7 +2,7 @@
 // The call clock: the caller's minutes counted in ticks across midnight.
 #include <cstdint>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -5,7 +5,7 @@
 // terminal about its encoding come first.
 #include <string_view>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The sysop's chat with the caller and shell during a call.
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

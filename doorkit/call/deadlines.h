@@ -4,7 +4,7 @@
 // acts in the same tick as a door that looked on every tick would.
 #include <cstdint>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -5,7 +5,7 @@
 // column per byte, or gave no answer in time, is CP437.
 #include <string_view>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

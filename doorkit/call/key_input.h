@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "doorkit/call/deadlines.h"
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

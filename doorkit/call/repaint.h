@@ -5,7 +5,7 @@
 // draws itself, its text and its cursor, where the hook left the cursor.
 #include <functional>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

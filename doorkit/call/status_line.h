@@ -2,7 +2,7 @@
 // The kit's status row and notices, written straight into the video array.
 #include <string_view>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -3,7 +3,7 @@
 // inactivity, the time limit, and the sysop's Alt keys.
 #include <cstdint>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

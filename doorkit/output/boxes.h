@@ -1,6 +1,6 @@
 #pragma once
 // Framed boxes in code-page-437 line drawing, with an optional shadow.
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

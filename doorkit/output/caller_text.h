@@ -4,7 +4,7 @@
 // The local screen always takes the CP437 text.
 #include <string_view>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -2,7 +2,7 @@
 // The keys of the kit's input fields, from either keyboard: a caller's
 // cursor and editing keys arrive as escape sequences and are taken whole,
 // so none of their bytes is ever typed into a field.
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 
 namespace doorkit {
 

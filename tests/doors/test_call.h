@@ -4,8 +4,8 @@
 // runs the same inside its own process.
 #include <string>
 
-#include "doorkit/call/door.h"
-#include "doorkit/call/door_call.h"
+#include "doorkit/door.h"
+#include "doorkit/door_call.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/output/output_path.h"
 

@@ -12,7 +12,7 @@
 #include "app/post_text.h"
 #include "app/status_bar.h"
 #include "app/wall_screen.h"
-#include "doorkit/call/door.h"
+#include "doorkit/door.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/output/output_path.h"

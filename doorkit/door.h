@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/call/door_call.h"
+#include "doorkit/door_call.h"
 #include "doorkit/output/interpreter.h"
 #include "doorkit/output/local_screen.h"
 #include "platform/cp437_utf8.h"
