@@ -93,6 +93,10 @@ struct Door {
   std::string CallerText;  // a send as a UTF-8 caller gets it; its room is reused
   // Called by DoorClose with the reason, just before the program ends.
   std::function<void(DoorEnd)> OnClose;
+  // What the call does after each send: the status line's tick (mode 0),
+  // or its redraw after a clear screen (mode 1). DoorOpen sets it; a door
+  // never opened sends without one.
+  void (*AfterSend)(Door& door, int mode) = nullptr;
 };
 
 }  // namespace doorkit

@@ -79,6 +79,7 @@ int16_t AvatarCodesFor(std::string_view graphics) {
 
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
+  door.AfterSend = StatusUpdate;
   ClearLocalScreen(door);
   door.Settings = call;
   CallState& state = door.Call;

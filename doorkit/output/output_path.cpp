@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "doorkit/call/status_line.h"
 #include "doorkit/output/caller_text.h"
 #include "doorkit/output/local_screen.h"
 
@@ -59,7 +58,7 @@ void LocalPresent(Door& door) { door.Os.Local.Draw(door.Os.Video); }
 void DoorSend(Door& door, std::string_view text) {
   door.Os.Serial.SerialSend(ForCaller(door, text));
   Interpret(door, text);
-  StatusUpdate(door, 0);
+  if (door.AfterSend) door.AfterSend(door, 0);
   LocalPresent(door);
 }
 
@@ -81,7 +80,7 @@ void DoorClearScreen(Door& door) {
   } else {
     DoorSend(door, FormFeedText);
   }
-  StatusUpdate(door, 1);
+  if (door.AfterSend) door.AfterSend(door, 1);
 }
 
 void DoorResetColour(Door& door) {
