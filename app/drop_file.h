@@ -1,14 +1,17 @@
 #pragma once
-// The board's drop file: DORINFOx.DEF, DOOR.SYS or DOOR32.SYS, chosen by
-// the name in DropFilePath, fills the caller's fields of CallSetup.
+// The board's drop file, read by the kit, fills the caller's fields of
+// CallSetup.
 #include "app/app.h"
+#include "doorkit/call/drop_file.h"
 
 namespace scrawlx {
 
-// Does nothing in a local run. Otherwise reads every format whose name the
-// path contains, in the order DORINFO, DOOR.SYS, DOOR32.SYS (the last one
-// read stands), or ends with the drop-file screen when none could be read
-// or a file has fewer lines than its format takes.
+// The caller's fields of `setup` from what the drop file says; the node
+// only where --node gave none.
+void TakeCaller(CallSetup& setup, const doorkit::DoorCaller& caller);
+
+// Does nothing in a local run. Otherwise reads the drop file at
+// DropFilePath, or ends with the drop-file screen that says what is wrong.
 void ReadDropFile(App& app);
 
 }  // namespace scrawlx
