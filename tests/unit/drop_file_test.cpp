@@ -1,4 +1,4 @@
-#include "app/drop_file.h"
+#include "doorkit/call/drop_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/drop_file.h"
 #include "app/main_line.h"
 #include "app/text.h"
 #include "doorkit/prompts/text_utils.h"
@@ -43,35 +44,34 @@ struct Fields {
   std::string user, connection, port, graphics, minutes;
 };
 
+// The kit's reader, on files in a scratch directory.
 class DropFileTest : public ::testing::Test {
  protected:
-  // Reads `name` (in the scratch directory); nullopt when the program ended.
+  // Reads `name`; nullopt when the reader refused it (its message in `error`).
   std::optional<Fields> Read(const std::string& name, const std::string& content) {
     dir.Write(name, content);
-    app.emplace(fake.Os());
-    app->Setup.DropFilePath = dir / name;
-    if (std::optional<int> status = fakes::EndStatus([&] { scrawlx::ReadDropFile(*app); })) {
-      EXPECT_EQ(*status, 1);
-      EXPECT_EQ(fake.Row(4).substr(0, 28), " This door supports DOOR.SYS");
-      return std::nullopt;
-    }
-    const scrawlx::CallSetup& s = app->Setup;
-    return Fields{s.UserName, s.ConnectionText, s.PortText, s.GraphicsText, s.MinutesText};
+    return ReadPath(dir / name);
+  }
+  std::optional<Fields> ReadPath(const std::string& path) {
+    read = doorkit::ReadDropFile(path);
+    if (!read.Error.empty()) return std::nullopt;
+    const doorkit::DoorCaller& c = read.Caller;
+    return Fields{c.Name, c.ConnectionText, c.PortText, c.GraphicsText, c.MinutesText};
   }
 
   void Expect(const std::string& name, const std::string& content, const Fields& want) {
     auto got = Read(name, content);
-    ASSERT_TRUE(got) << name;
+    ASSERT_TRUE(got) << name << ": " << read.Error;
     EXPECT_EQ(got->user, want.user);
     EXPECT_EQ(got->connection, want.connection);
     EXPECT_EQ(got->port, want.port);
     EXPECT_EQ(got->graphics, want.graphics);
     EXPECT_EQ(got->minutes, want.minutes);
   }
+  const doorkit::DoorCaller& Caller() const { return read.Caller; }
 
   ScratchDir dir;
-  fakes::FakePlatform fake;
-  std::optional<scrawlx::App> app;
+  doorkit::DropFileRead read;
 };
 
 TEST_F(DropFileTest, DorinfoLines) {
@@ -98,31 +98,20 @@ TEST_F(DropFileTest, DoorSysLines) {
 TEST_F(DropFileTest, MegabyteLinesAreTakenWhole) {
   std::string mega(1 << 20, 'm');
   Expect("big/door.sys", DropFile(20, With(With(DoorSys, 10, mega), 1, mega)), {mega, "19200 Baud", "0", "1", "30"});
-  EXPECT_FALSE(app->Setup.PortError.empty());
+  EXPECT_FALSE(Caller().PortError.empty());
 }
 
 TEST_F(DropFileTest, Door32Lines) {
-  Expect("door32.sys", DropFile(11, Door32), {"Handle", "115200 Baud", "1", "1", "60"});
-  EXPECT_TRUE(app->Setup.DropStream.Door32);
-  EXPECT_EQ(app->Setup.DropStream.CommType, 2);
-  EXPECT_EQ(app->Setup.DropStream.Handle, 5);
+  Expect("door32.sys", DropFile(11, Door32), {"Real Name", "115200 Baud", "1", "1", "60"});
+  EXPECT_EQ(Caller().Alias, "Handle");
+  EXPECT_TRUE(Caller().Stream.Door32);
+  EXPECT_EQ(Caller().Stream.CommType, 2);
+  EXPECT_EQ(Caller().Stream.Handle, 5);
   Expect("a/door32.sys", DropFile(11, With(With(Door32, 7, ""), 1, "0")), {"Real Name", "115200 Baud", "0", "1", "60"});
+  EXPECT_EQ(Caller().Alias, "");
   const std::pair<const char*, const char*> emulation[] = {{"0", "0"}, {"2", "2"}, {"3", "1"}, {"4", "1"}, {"9", "0"}};
   for (auto [line10, graphics] : emulation)
-    Expect("b/door32.sys", DropFile(11, With(Door32, 10, line10)), {"Handle", "115200 Baud", "1", graphics, "60"});
-}
-
-TEST_F(DropFileTest, Door32TelnetWithoutHandleBesideStdio) {
-  dir.Write("wall.cfg", dir / "node1/door32.sys\r\n\r\nSysop\r\n");
-  dir.Write("node1/door32.sys", DropFile(11, With(Door32, 2, "-1")));
-  dir.Enter();
-  app.emplace(fake.Os());
-  scrawlx::RunStartup(*app, scrawlx::ParseCommandLine("wall.cfg --stdio"));
-  EXPECT_EQ(app->Setup.DropStream.Handle, -1);
-  EXPECT_EQ(app->Setup.DropStream.CommType, 2);
-  EXPECT_TRUE(app->Setup.Switches.Stdio);
-  EXPECT_EQ(app->Setup.PortText, "1");
-  EXPECT_EQ(scrawlx::CallerDescriptors(app->Setup), (std::vector<int>{0, 1}));
+    Expect("b/door32.sys", DropFile(11, With(Door32, 10, line10)), {"Real Name", "115200 Baud", "1", graphics, "60"});
 }
 
 TEST_F(DropFileTest, ShortMissingOrWrongFilesSayWhatIsWrong) {
@@ -142,24 +131,23 @@ TEST_F(DropFileTest, ShortMissingOrWrongFilesSayWhatIsWrong) {
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Read(c.name, c.content)) << c.name;
-    EXPECT_NE((fake.Row(2) + fake.Row(3)).find(dir / c.says), std::string::npos) << fake.Row(2);
+    EXPECT_EQ(read.Error, dir / c.says);
   }
   // Something that cannot be read at all says why.
   dir.MakeDir("fifo");
   ASSERT_EQ(mkfifo((dir / "fifo/door.sys").c_str(), 0600), 0);
-  app.emplace(fake.Os());
-  app->Setup.DropFilePath = dir / "fifo/door.sys";
-  EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
-  EXPECT_NE(fake.Row(2).find("door.sys Cannot Be Read: Is Not a Plain File!"), std::string::npos) << fake.Row(2);
+  EXPECT_FALSE(ReadPath(dir / "fifo/door.sys"));
+  EXPECT_EQ(read.Error, dir / "fifo/door.sys Cannot Be Read: Is Not a Plain File!");
   dir.MakeDir("node2/door.sys");
-  app.emplace(fake.Os());
-  app->Setup.DropFilePath = dir / "node2/door.sys";
-  EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
-  EXPECT_NE(fake.Row(2).find("node2/door.sys Cannot Be Read: Is a Directory!"), std::string::npos) << fake.Row(2);
-  app.emplace(fake.Os());
-  app->Setup.DropFilePath = dir / "nowhere/door.sys";
-  EXPECT_THROW(scrawlx::ReadDropFile(*app), fakes::ProgramEnded);
-  EXPECT_NE(fake.Row(2).find("nowhere/door.sys Not Found!"), std::string::npos) << fake.Row(2);
+  EXPECT_FALSE(ReadPath(dir / "node2/door.sys"));
+  EXPECT_EQ(read.Error, dir / "node2/door.sys Cannot Be Read: Is a Directory!");
+  EXPECT_FALSE(ReadPath(dir / "nowhere/door.sys"));
+  EXPECT_EQ(read.Error, dir / "nowhere/door.sys Not Found!");
+  // Which errors name the kinds of file the kit reads.
+  EXPECT_FALSE(Read("exitinfo.bbs", DropFile(20, DoorSys)));
+  EXPECT_TRUE(read.ListNames);
+  EXPECT_FALSE(Read("short/door.sys", DropFile(3, DoorSys)));
+  EXPECT_FALSE(read.ListNames);
 }
 
 TEST_F(DropFileTest, CarriageReturnsAloneEndLines) {
@@ -168,22 +156,44 @@ TEST_F(DropFileTest, CarriageReturnsAloneEndLines) {
   Expect("cr/door.sys", crOnly, {"Jane Caller", "19200 Baud", "1", "1", "30"});
 }
 
-TEST_F(DropFileTest, NodeFromTheDropFileUnlessTheCommandLineGivesOne) {
-  Read("node7/door.sys", DropFile(20, With(DoorSys, 4, "7")));
-  EXPECT_EQ(app->Setup.Node, 7);
-  Read("dorinfo3.def", DropFile(12, Dorinfo));
-  EXPECT_EQ(app->Setup.Node, 3);
-  Read("door32.sys", DropFile(11, With(Door32, 11, "12")));
-  EXPECT_EQ(app->Setup.Node, 12);
-  Read("dorinfo.def", DropFile(12, Dorinfo));
-  EXPECT_EQ(app->Setup.Node, -1);
+TEST_F(DropFileTest, NodeFromTheDropFile) {
+  const std::pair<std::string, int> cases[] = {{"node7/door.sys", 7}, {"dorinfo3.def", 3}, {"door32.sys", 12},
+                                              {"dorinfo.def", -1}, {"x/dorinfo12345678901.def", -1}};
+  for (const auto& [name, node] : cases) {
+    std::string content = name.find("door32") != std::string::npos ? DropFile(11, With(Door32, 11, "12"))
+                          : name.find("door.sys") != std::string::npos ? DropFile(20, With(DoorSys, 4, "7"))
+                                                                        : DropFile(12, Dorinfo);
+    ASSERT_TRUE(Read(name, content)) << name;
+    EXPECT_EQ(Caller().Node, node) << name;
+  }
+}
 
-  dir.Write("door.sys", DropFile(20, With(DoorSys, 4, "7")));
-  app.emplace(fake.Os());
-  app->Setup.DropFilePath = dir / "door.sys";
-  app->Setup.NodeSwitch = app->Setup.Node = 2;
-  scrawlx::ReadDropFile(*app);
-  EXPECT_EQ(app->Setup.Node, 2);
+// What a door may want beyond the wall's fields: alias, location, screen
+// rows, speed and emulation as numbers, each where its format has it.
+TEST_F(DropFileTest, TheWholeCaller) {
+  const struct {
+    std::string name, content;
+    std::string alias, location;
+    int rows, speed, emulation, minutes;
+  } cases[] = {
+      {"dorinfo1.def", DropFile(12, With(Dorinfo, 9, "Springfield, IL")), "", "Springfield, IL", 24, 38400, 1, 45},
+      {"dorinfo2.def", DropFile(12, With(Dorinfo, 10, "2")), "", "x", 24, 38400, 2, 45},
+      {"a/door.sys", DropFile(20, With(DoorSys, 11, "Shelbyville")), "", "Shelbyville", 24, 19200, 1, 30},
+      {"b/door.sys", DropFile(52, With(With(With(DoorSys, 21, "23"), 36, "JC"), 20, "NG")), "JC", "x", 23, 19200, 0, 30},
+      {"c/door.sys", DropFile(31, With(With(DoorSys, 21, "0"), 19, "lots")), "", "x", 24, 19200, 1, -1},
+      {"door32.sys", DropFile(11, With(Door32, 10, "2")), "Handle", "", 24, 115200, 2, 60},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Read(c.name, c.content)) << c.name << ": " << read.Error;
+    EXPECT_EQ(Caller().Alias, c.alias) << c.name;
+    EXPECT_EQ(Caller().Location, c.location) << c.name;
+    EXPECT_EQ(Caller().ScreenRows, c.rows) << c.name;
+    EXPECT_EQ(Caller().Speed, c.speed) << c.name;
+    EXPECT_EQ(Caller().Emulation, c.emulation) << c.name;
+    EXPECT_EQ(Caller().Minutes, c.minutes) << c.name;
+  }
+  EXPECT_EQ(doorkit::ReadDropFile(dir / "dorinfo1.def").Caller.Format, doorkit::DropFileFormat::Dorinfo);
+  EXPECT_EQ(doorkit::ReadDropFile(dir / "door32.sys").Caller.Format, doorkit::DropFileFormat::Door32);
 }
 
 // Port lines that name no COM port, and DOOR32.SYS handles and comm types
@@ -194,20 +204,78 @@ TEST_F(DropFileTest, PortLinesAndHandlesAreReadStrictly) {
   for (auto [line, bad] : ports) {
     Read("p/door.sys", DropFile(20, With(DoorSys, 1, line)));
     std::string want = *bad || !*line ? std::string("DOOR.SYS Port \"") + line + "\" Is Not a COM Port!  Give --device=PATH" : "";
-    EXPECT_EQ(app->Setup.PortError, want) << line;
+    EXPECT_EQ(Caller().PortError, want) << line;
   }
   Read("q/door32.sys", DropFile(11, With(Door32, 2, "4294967299")));
-  EXPECT_FALSE(app->Setup.DropStream.HandleValid);
-  EXPECT_EQ(app->Setup.DropStream.HandleText, "4294967299");
-  EXPECT_EQ(app->Setup.DropStream.Handle, -1);
+  EXPECT_FALSE(Caller().Stream.HandleValid);
+  EXPECT_EQ(Caller().Stream.HandleText, "4294967299");
+  EXPECT_EQ(Caller().Stream.Handle, -1);
   Read("r/door32.sys", DropFile(11, With(Door32, 1, "7")));
-  EXPECT_EQ(app->Setup.DropStream.CommType, 7);
+  EXPECT_EQ(Caller().Stream.CommType, 7);
   Read("s/door32.sys", DropFile(11, With(Door32, 1, "telnet")));
-  EXPECT_EQ(app->Setup.DropStream.CommType, -1);
-  EXPECT_EQ(app->Setup.DropStream.CommTypeText, "telnet");
+  EXPECT_EQ(Caller().Stream.CommType, -1);
+  EXPECT_EQ(Caller().Stream.CommTypeText, "telnet");
 }
 
-TEST_F(DropFileTest, LocalRunReadsNoDropFile) {
+// The wall door's share: its screen, its user name, --node and local runs.
+class WallDropFileTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  fakes::FakePlatform fake;
+  std::optional<scrawlx::App> app;
+  void Start(const std::string& name) {
+    app.emplace(fake.Os());
+    app->Setup.DropFilePath = dir / name;
+  }
+};
+
+TEST_F(WallDropFileTest, ErrorsShowTheDropFileScreen) {
+  dir.Write("door.sys", DropFile(19, DoorSys));
+  Start("door.sys");
+  EXPECT_EQ(fakes::EndStatus([&] { scrawlx::ReadDropFile(*app); }), 1);
+  EXPECT_NE(fake.Row(2).find(dir / "door.sys Too Short: 19 Lines, DOOR.SYS Has 20!"), std::string::npos) << fake.Row(2);
+  EXPECT_EQ(fake.Row(4).substr(0, 28), " This door supports DOOR.SYS");
+}
+
+TEST_F(WallDropFileTest, Door32CallersGoByTheirHandle) {
+  dir.Write("door32.sys", DropFile(11, Door32));
+  dir.Write("a/door32.sys", DropFile(11, With(Door32, 7, "")));
+  dir.Write("door.sys", DropFile(52, With(DoorSys, 36, "JC")));
+  const std::pair<const char*, const char*> cases[] = {
+      {"door32.sys", "Handle"}, {"a/door32.sys", "Real Name"}, {"door.sys", "Jane Caller"}};
+  for (auto [name, user] : cases) {
+    Start(name);
+    scrawlx::ReadDropFile(*app);
+    EXPECT_EQ(app->Setup.UserName, user) << name;
+    EXPECT_TRUE(app->Setup.DropFileRead);
+  }
+}
+
+TEST_F(WallDropFileTest, NodeSwitchWinsOverTheDropFile) {
+  dir.Write("door.sys", DropFile(20, With(DoorSys, 4, "7")));
+  Start("door.sys");
+  scrawlx::ReadDropFile(*app);
+  EXPECT_EQ(app->Setup.Node, 7);
+  Start("door.sys");
+  app->Setup.NodeSwitch = app->Setup.Node = 2;
+  scrawlx::ReadDropFile(*app);
+  EXPECT_EQ(app->Setup.Node, 2);
+}
+
+TEST_F(WallDropFileTest, Door32TelnetWithoutHandleBesideStdio) {
+  dir.Write("wall.cfg", dir / "node1/door32.sys\r\n\r\nSysop\r\n");
+  dir.Write("node1/door32.sys", DropFile(11, With(Door32, 2, "-1")));
+  dir.Enter();
+  app.emplace(fake.Os());
+  scrawlx::RunStartup(*app, scrawlx::ParseCommandLine("wall.cfg --stdio"));
+  EXPECT_EQ(app->Setup.DropStream.Handle, -1);
+  EXPECT_EQ(app->Setup.DropStream.CommType, 2);
+  EXPECT_TRUE(app->Setup.Switches.Stdio);
+  EXPECT_EQ(app->Setup.PortText, "1");
+  EXPECT_EQ(scrawlx::CallerDescriptors(app->Setup), (std::vector<int>{0, 1}));
+}
+
+TEST_F(WallDropFileTest, LocalRunReadsNoDropFile) {
   app.emplace(fake.Os());
   app->Setup.LocalMode = true;
   app->Setup.DropFilePath = "/NOWHERE/DOOR.SYS";
