@@ -1,7 +1,7 @@
 #pragma once
 // The door's command line: the configuration path first, local mode as a
 // word of its own ("/L" or "-L"), then the kit's switches for the caller's
-// stream and the door's own (--dropfile, --node, --log).
+// stream, the drop file and the node, and the door's own (--log).
 #include <span>
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 namespace doorkit {
 namespace {
 
-enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding };
+enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding, DropFile, Node };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -39,6 +39,8 @@ constexpr KitSwitch KitSwitches[] = {
     {"telnet", Name::Telnet, "", "the caller's stream speaks telnet"},
     {"console", Name::Console, "", "also show the call here, with the sysop's keys"},
     {"encoding", Name::Encoding, "auto|utf8|cp437", "the caller's character set (auto: ask)"},
+    {"dropfile", Name::DropFile, "PATH", "the caller's DOOR.SYS, DORINFOx.DEF or DOOR32.SYS"},
+    {"node", Name::Node, "N", "the board's node number (else the drop file's)"},
 };
 
 // A word "--name" or "--name=value" split at its first "=".
@@ -101,8 +103,9 @@ bool ReadEncoding(std::string_view value, DoorSwitches& out) {
   return false;
 }
 
-// Takes a kit switch into `out`; false when its value cannot be read.
-bool Apply(Name kind, const SwitchWord& s, DoorSwitches& out) {
+// Takes a kit switch into `line`; false when its value cannot be read.
+bool Apply(Name kind, const SwitchWord& s, DoorCommandLine& line) {
+  DoorSwitches& out = line.Switches;
   switch (kind) {
     case Name::Socket: {
       int fd = s.HasValue ? Number(s.Value, 0, INT_MAX) : -1;
@@ -127,6 +130,13 @@ bool Apply(Name kind, const SwitchWord& s, DoorSwitches& out) {
       return !s.HasValue;
     case Name::Encoding:
       return s.HasValue && ReadEncoding(s.Value, out);
+    case Name::DropFile:
+      if (!s.HasValue || s.Value.empty()) return false;
+      line.DropFile = std::string(s.Value);
+      return true;
+    case Name::Node:
+      line.Node = s.HasValue ? Number(s.Value, 0, INT_MAX) : -1;
+      return line.Node >= 0;
     case Name::None:
       break;
   }
@@ -150,7 +160,10 @@ void TakeWord(DoorCommandLine& line, const std::string& word, const DoorProgram&
     return;
   }
   if (word.size() < 3 || !word.starts_with("--")) {
-    Fail(line, word + " Not a Switch!" + SeeHelp(program));
+    if (program.KeepsWords && !word.starts_with("-"))
+      line.Words.push_back(word);
+    else
+      Fail(line, word + " Not a Switch!" + SeeHelp(program));
     return;
   }
   SwitchWord s = Split(word);
@@ -163,7 +176,7 @@ void TakeWord(DoorCommandLine& line, const std::string& word, const DoorProgram&
     return;
   }
   if (Name kind = Classify(s.Name); kind != Name::None) {
-    if (!Apply(kind, s, line.Switches)) Fail(line, SwitchNotValid(word, program));
+    if (!Apply(kind, s, line)) Fail(line, SwitchNotValid(word, program));
     return;
   }
   for (const DoorOption& option : program.Options) {

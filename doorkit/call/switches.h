@@ -2,9 +2,10 @@
 // A door's command line on Linux, the same for every door built on the
 // kit: perhaps a path first (a door's configuration file), local mode as a
 // word of its own ("/L" or "-L" in any case), then nothing but known
-// switches: the kit's for the caller's stream and the door's own. Any
-// other word is a start-up error that names it; --help and --version
-// answer on standard output.
+// switches: the kit's for the caller's stream, the drop file and the node,
+// and the door's own. Any other word is a start-up error that names it
+// (unless the door keeps words of its own); --help and --version answer on
+// standard output.
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,9 +26,12 @@ struct DoorOption {
 struct DoorProgram {
   std::string_view Name;      // "scrawlx": in --help, --version and messages
   std::string_view Version;   // "2.0"
-  std::string_view PathName;  // "CONFIG" when the first word is a path; empty: none
-  std::string_view PathHelp;  // one line for --help
-  std::span<const DoorOption> Options;
+  std::string_view PathName = {};  // "CONFIG" when the first word is a path; empty: none
+  std::string_view PathHelp = {};  // one line for --help
+  std::span<const DoorOption> Options = {};
+  // Words that are no switch go to DoorCommandLine::Words; otherwise each
+  // is an error.
+  bool KeepsWords = false;
 };
 
 // One of the door's own switches as given.
@@ -44,7 +48,10 @@ struct DoorCommandLine {
   bool Help = false;
   bool Version = false;
   DoorSwitches Switches;
+  std::string DropFile;  // --dropfile=PATH: the caller's drop file; empty when not given
+  int Node = -1;         // --node=N; -1 when not given
   std::vector<GivenOption> Options;
+  std::vector<std::string> Words;  // words of the door's own, where it keeps them
   // The start-up message for the first thing wrong: no path where the door
   // takes one, an unknown word, a switch whose value cannot be read.
   std::string Error;
