@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/command_line.h"
 #include "app/startup_screen.h"
 #include "app/status_bar.h"
 #include "app/text.h"
@@ -9,6 +10,7 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/prompts/door_start.h"
 #include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
 
@@ -55,15 +57,12 @@ constexpr std::string_view RedRule =
 
 void OpenCallerStream(App& app, doorkit::Door& door) {
   const CallSetup& setup = app.Setup;
-  int port = doorkit::TextNumber(setup.PortText);
-  // A port line that names no COM port matters only where the port is used.
-  if (!setup.PortError.empty() && !setup.Switches.AnyStream()) StartupError(app, setup.PortError);
-  std::string error = doorkit::DoorSelectStream(door, setup.Switches, setup.DropStream, port);
+  doorkit::DoorCaller caller;
+  caller.ComPort = doorkit::TextNumber(setup.PortText);
+  caller.PortError = setup.PortError;
+  caller.Stream = setup.DropStream;
+  std::string error = doorkit::DoorStartStream(door, setup.Switches, caller, DoorProgram().Name);
   if (!error.empty()) StartupError(app, error);
-  // A local call needs the sysop at a terminal; headless it would only wait
-  // out the inactivity limit with nobody there.
-  if (!door.Os.Serial.HasStream() && !app.Os.Local.Present())
-    StartupError(app, "Local Call Without a Console!  Name the caller's stream, see scrawlx --help");
 }
 
 bool IsBarred(std::string_view userName) {

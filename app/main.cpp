@@ -8,18 +8,14 @@
 #include "app/wall_screen.h"
 #include "doorkit/door.h"
 #include "doorkit/call/open_close.h"
-#include "doorkit/call/switches.h"
-#include "platform/linux_platform.h"
+#include "doorkit/prompts/door_start.h"
 
 int main(int argc, char** argv) {
   // First of all, before the door opens a descriptor of its own.
-  std::vector<std::string> words = doorkit::CommandWords(argc, argv);
-  scrawlx::CommandLine line = scrawlx::ParseCommandLine(words);
-  if (doorkit::DoorAnswerHelp(line.Help, line.Version, scrawlx::DoorProgram())) return 0;
-  platform::LinuxPlatform os(platform::ConsoleWanted(line.LocalMode, line.Switches.Console, line.Switches.Stdio));
-  scrawlx::App app(os.Get());
-  scrawlx::RunStartup(app, line);
-  doorkit::Door door(os.Get());
+  doorkit::DoorStart start(argc, argv, scrawlx::DoorProgram());
+  scrawlx::App app(start.Os());
+  scrawlx::RunStartup(app, scrawlx::TakeCommandLine(start.Setup.Line, start.Setup.Given));
+  doorkit::Door& door = start.TheDoor();
   scrawlx::LogCallEnd(app, door);
   scrawlx::OpenCallerStream(app, door);
   scrawlx::AdmitCaller(app, door);

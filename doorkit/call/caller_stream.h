@@ -34,6 +34,10 @@ struct DropFileStream {
   std::string CommTypeText;  // the comm type's line as written, for messages
 };
 
+// Descriptors that may carry the caller's stream, as far as the switches
+// and the drop file tell: where a start-up message must never go.
+std::vector<int> CallerDescriptors(const DoorSwitches& switches, const DropFileStream& drop);
+
 // Opens the caller's stream for a call on `port` (0: none) and attaches it
 // to the serial kit. Returns the empty text, or the start-up error message
 // that names the stream that could not be opened.

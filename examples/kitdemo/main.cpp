@@ -2,63 +2,25 @@
 //   kitdemo /L                 a local try on the console
 //   kitdemo --socket=N         a caller on an inherited socket (or --stdio,
 //                              --connect=HOST:PORT, --device=PATH, --telnet)
-#include <cstdio>
+//   kitdemo --dropfile=PATH    the caller of the board's drop file, and the
+//                              stream a DOOR32.SYS names
 #include <string>
 #include <vector>
 
 #include "doorkit/zediraz2.h"
-#include "platform/linux_platform.h"
 
 namespace {
 
 using doorkit::Door;
-using doorkit::NumberId;
 using doorkit::TextId;
 
 const std::string End = "\r\n";
 
-doorkit::DoorCall DemoCall(bool remote) {
-  doorkit::DoorCall call;
-  doorkit::SetDisplayDefaults(call);
+// The demo's own words over the kit's usual settings for the caller.
+void DemoTexts(doorkit::DoorCall& call) {
   auto text = [&](TextId id, std::string value) { call.Text(id) = std::move(value); };
-  text(TextId::ChatStartText, "\f" + End + "The sysop is here to chat." + End);
-  text(TextId::ChatHintText, "Press ESC to stop." + End);
-  text(TextId::ChatGreetingText, End + "Hello guest, the sysop speaking." + End);
   text(TextId::ChatEndText, End + "Back to the demo." + End);
-  text(TextId::WakeUpText, "Still there?");
-  text(TextId::InactivityText, End + "Nothing typed for a while: back to the board." + End);
-  text(TextId::ErrorPrefixText, "ERROR: ");
-  text(TextId::HangingUpText, " Hanging Up...");
-  text(TextId::NoCarrierText, "No Carrier, Communication Lost.");
-  text(TextId::ReturningText, "  Returning to BBS...");
-  text(TextId::ExceededMarkText, "Exceeded  ");
-  text(TextId::TimeLimitText, End + "Your time is up for today." + End);
-  text(TextId::PausedText, " Paused   ");
-  text(TextId::ShellCallerText, End + "The sysop is away for a moment..." + End);
   text(TextId::ShellLocalText, "Type exit to return to the demo." + End);
-  text(TextId::ShellEndText, End);
-  text(TextId::TimeWarningText, End + "Less than 2 minutes left." + End);
-  text(TextId::StatusLeftText, " Guest");
-  text(TextId::ConnectionText, remote ? "Remote" : "115200 BAUD,N,8,1");
-  text(TextId::PortText, remote ? "1" : "0");
-  text(TextId::GraphicsText, "1");
-  text(TextId::MinutesText, "60");
-  text(TextId::StatusLocalText, "Local");
-  text(TextId::MinutesSuffixText, " min");
-  call.Number(NumberId::HangUpTicks) = 55;
-  call.Number(NumberId::InactivitySeconds) = 300;
-  call.Number(NumberId::NoCarrierPauseTicks) = 18;
-  call.Number(NumberId::ScreenRows) = 24;
-  call.Number(NumberId::WatchCarrier) = 1;
-  call.Number(NumberId::StatusColour) = 0x1F;
-  call.Number(NumberId::ClockRunning) = 1;
-  call.Number(NumberId::ShellCursorRow) = 5;
-  call.Number(NumberId::SysopExitKeys) = 1;
-  call.Number(NumberId::WarningSeconds) = 120;
-  call.Number(NumberId::StatusLineOn) = 1;
-  call.Number(NumberId::StatusPortColumn) = 40;
-  call.Number(NumberId::AvatarCodes) = doorkit::AvatarCodesFor(call.Text(TextId::GraphicsText));
-  return call;
 }
 
 void Clear(Door& door) {
@@ -142,39 +104,30 @@ void NamesAndPaths(Door& door) {
   doorkit::DoorSendLine(door, "Program directory: " + doorkit::ProgramDirectory(door));
 }
 
-[[noreturn]] void StartFailed(platform::LinuxPlatform& os, const std::string& message) {
-  std::fprintf(stderr, "kitdemo: %s\n", message.c_str());
-  os.System().EndProgram(1);
+// The caller as the drop file names them, and their minutes.
+void Welcome(Door& door, const doorkit::DoorCaller& caller, int minutes) {
+  doorkit::DoorGotoXY(door, 2, 3);
+  doorkit::DoorColour(door, 11, 0);
+  doorkit::DoorSend(door, "Welcome, " + caller.Name + ": " + std::to_string(minutes) + " minutes for this call.");
 }
 
 }  // namespace
 
-constexpr doorkit::DoorProgram Program{"kitdemo", "1.0", "", "", {}};
+constexpr doorkit::DoorProgram Program{"kitdemo", "1.0"};
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words = doorkit::CommandWords(argc, argv);
-  doorkit::DoorCommandLine line = doorkit::ParseDoorCommandLine(words, Program);
-  if (doorkit::DoorAnswerHelp(line.Help, line.Version, Program)) return 0;
-  const bool local = line.LocalMode;
-  const doorkit::DoorSwitches& switches = line.Switches;
-  platform::LinuxPlatform os(platform::ConsoleWanted(local, switches.Console, switches.Stdio));
-  if (!line.Error.empty()) StartFailed(os, line.Error);
-  if (!local && !switches.AnyStream())
-    StartFailed(os, "no caller: give /L, or --socket=N, --stdio, --connect=HOST:PORT or --device=PATH");
-
-  Door door(os.Get());
-  if (!local) {
-    std::string error = doorkit::DoorSelectStream(door, switches, {}, 0);
-    if (!error.empty()) StartFailed(os, error);
-  }
-  int16_t portMode = 1, flowControl = 0, irqLine = 0;
-  doorkit::DoorOpen(door, DemoCall(!local), portMode, flowControl, irqLine);
+  doorkit::DoorStart start(argc, argv, Program);
+  start.Read();
+  DemoTexts(start.Setup.Call);
+  Door& door = start.Open();
+  const int minutes = doorkit::TextNumber(start.Setup.Call.Text(TextId::MinutesText));
 
   const std::string dir = doorkit::ProgramDirectory(door);
   const std::vector<std::string> items{"Boxes",     "Masked input", "Choose from a bar", "Screen file",
                                        "Type a file", "Page a file", "Names and paths",   "Quit"};
   for (;;) {
     Clear(door);
+    Welcome(door, start.Caller(), minutes);
     int choice = 0;
     doorkit::DoorLightBarMenu(door, " Kit demo ", items, static_cast<int>(items.size()), choice, 7, 14,
                               1, 5, 4, 1);

@@ -162,3 +162,36 @@ TEST_F(KitDemoE2e, QuitEndsTheCallAndLeavesTheConnectionToTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu's first screen greets the drop file's caller with their minutes:
+// a DOOR.SYS and a DORINFO1.DEF beside --socket, and a DOOR32.SYS whose
+// handle is the socket, with no stream switch at all.
+TEST(KitDemoDropFiles, FirstScreenNamesTheCaller) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::string content;
+    std::vector<std::string> args;
+    const char* welcome;
+  } cases[] = {
+      {"DOOR.SYS", "DOOR.SYS", "", {"--dropfile=DOOR.SYS", "--socket=3"}, "Welcome, Jane Caller: 60 minutes"},
+      {"DORINFO1.DEF", "DORINFO1.DEF", "", {"--socket=3", "--dropfile=DORINFO1.DEF"}, "Welcome, JOHN DOE: 60 minutes"},
+      {"DOOR32.SYS", "DOOR32.SYS",
+       "2\r\n3\r\n115200\r\nBOARD\r\n1\r\nAnn Real\r\nAnnie\r\n10\r\n45\r\n1\r\n1\r\n",
+       {"--dropfile=DOOR32.SYS"}, "Welcome, Ann Real: 45 minutes"},
+  };
+  for (const auto& c : cases) {
+    e2e::DoorDir dir;
+    if (c.content.empty() && std::string(c.file) == "DOOR.SYS") dir.DoorSys("Jane Caller");
+    if (c.content.empty() && std::string(c.file) == "DORINFO1.DEF") dir.Dorinfo("JOHN", "DOE");
+    if (!c.content.empty()) dir.Write(c.file, c.content);
+    e2e::Session session(e2e::InDir(dir, KITDEMO_BINARY, c.args));
+    EXPECT_TRUE(session.WaitRow(2, c.welcome)) << c.name << ": " << session.Row(2) << dir.StderrText();
+    EXPECT_TRUE(session.WaitRow(7, "<")) << c.name;  // the menu under it, whole
+    EXPECT_NE(session.Row(5).find(" Kit demo "), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace

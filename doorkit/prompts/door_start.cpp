@@ -1,0 +1,170 @@
+#include "doorkit/prompts/door_start.h"
+
+#include <cstdlib>
+
+#include "doorkit/call/caller_stream.h"
+#include "doorkit/call/open_close.h"
+#include "doorkit/output/local_text.h"
+#include "doorkit/prompts/file_display.h"
+#include "platform/files.h"
+#include "platform/linux_platform.h"
+
+namespace doorkit {
+namespace {
+
+const std::string End = "\r\n";
+
+// A text fit for a screen or a log: each control byte shown as "?".
+std::string Clean(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
+// The kit's report: the message on row 2 of the console, or a line on
+// standard error (never onto the caller's stream) without one.
+void ShowStartError(const DoorStartup& start, platform::Platform os, const std::string& message) {
+  if (!os.Local.Present()) {
+    std::vector<int> caller = CallerDescriptors(start.Line.Switches, start.Caller.Stream);
+    std::string name = start.Program ? std::string(start.Program->Name) : "door";
+    platform::LogLine(name + ": " + message, caller);
+    return;
+  }
+  LocalText out;
+  LocalTextClear(os.Video, out);
+  LocalTextGoto(os.Video, 2, 1);
+  LocalTextForeground(out, 15);
+  LocalTextWriteLine(os.Video, out, message);
+  LocalTextForeground(out, 7);
+  os.Local.Draw(os.Video);
+}
+
+void FillTexts(DoorCall& call, const DoorCaller& caller, bool local, bool fromDropFile) {
+  auto text = [&](TextId id, std::string value) { call.Text(id) = std::move(value); };
+  text(TextId::ChatStartText, "\f" + End + "The sysop is here to chat." + End);
+  text(TextId::ChatHintText, "Press ESC to stop." + End);
+  text(TextId::ChatGreetingText, End + "Hello " + caller.Name + ", the sysop speaking." + End);
+  text(TextId::ChatEndText, End + "Back to the door." + End);
+  text(TextId::WakeUpText, "Still there?");
+  text(TextId::InactivityText, End + "Nothing typed for a while: back to the board." + End);
+  text(TextId::ErrorPrefixText, "ERROR: ");
+  text(TextId::HangingUpText, " Hanging Up...");
+  text(TextId::NoCarrierText, "No Carrier, Communication Lost.");
+  text(TextId::ReturningText, "  Returning to BBS...");
+  text(TextId::ExceededMarkText, "Exceeded  ");
+  text(TextId::TimeLimitText, End + "Your time is up for today." + End);
+  text(TextId::PausedText, " Paused   ");
+  text(TextId::ShellCallerText, End + "The sysop is away for a moment..." + End);
+  text(TextId::ShellLocalText, "Type exit to return to the door." + End);
+  text(TextId::ShellEndText, End);
+  text(TextId::TimeWarningText, End + "Less than 2 minutes left." + End);
+  text(TextId::StatusLeftText, " " + caller.Name);
+  text(TextId::ConnectionText, fromDropFile ? caller.ConnectionText : local ? "115200 BAUD,N,8,1" : "Remote");
+  text(TextId::PortText, fromDropFile ? caller.PortText : local ? "0" : "1");
+  text(TextId::GraphicsText, caller.GraphicsText);
+  text(TextId::MinutesText, caller.MinutesText);
+  text(TextId::StatusLocalText, "Local");
+  text(TextId::MinutesSuffixText, " min");
+}
+
+}  // namespace
+
+DoorStartup DoorStartParse(int argc, const char* const* argv, const DoorProgram& program) {
+  DoorStartup start;
+  start.Program = &program;
+  start.Given = CommandWords(argc, argv);
+  start.Line = ParseDoorCommandLine(start.Given, program);
+  if (DoorAnswerHelp(start.Line.Help, start.Line.Version, program)) std::exit(0);
+  return start;
+}
+
+DoorCall DoorCallFor(const DoorCaller& caller, bool local) {
+  DoorCall call;
+  SetDisplayDefaults(call);
+  FillTexts(call, caller, local, caller.Format != DropFileFormat::None);
+  call.Number(NumberId::HangUpTicks) = 55;
+  call.Number(NumberId::InactivitySeconds) = 300;
+  call.Number(NumberId::NoCarrierPauseTicks) = 18;
+  call.Number(NumberId::ScreenRows) = static_cast<int16_t>(caller.ScreenRows);
+  call.Number(NumberId::WatchCarrier) = 1;
+  call.Number(NumberId::StatusColour) = 0x1F;
+  call.Number(NumberId::ClockRunning) = 1;
+  call.Number(NumberId::ShellCursorRow) = 5;
+  call.Number(NumberId::SysopExitKeys) = 1;
+  call.Number(NumberId::WarningSeconds) = 120;
+  call.Number(NumberId::StatusLineOn) = 1;
+  call.Number(NumberId::StatusPortColumn) = 40;
+  call.Number(NumberId::AvatarCodes) = AvatarCodesFor(caller.GraphicsText);
+  return call;
+}
+
+std::string DoorStartRead(DoorStartup& start) {
+  const DoorCommandLine& line = start.Line;
+  if (!line.Error.empty()) return line.Error;
+  if (!line.LocalMode && !line.DropFile.empty()) {
+    DropFileRead read = ReadDropFile(line.DropFile);
+    start.Caller = read.Caller;
+    if (!read.Error.empty())
+      return read.Error + (read.ListNames ? "  The door reads " + std::string(DropFileNames) : "");
+    start.DropFileRead = true;
+  }
+  if (!line.LocalMode && !start.DropFileRead && !line.Switches.AnyStream()) {
+    std::string name = start.Program ? std::string(start.Program->Name) : "door";
+    return "No Caller!  Give /L, --dropfile=PATH or the caller's stream, see " + name + " --help";
+  }
+  if (!start.DropFileRead) start.Caller.Name = line.LocalMode ? "Sysop" : "Guest";
+  if (line.Node >= 0) start.Caller.Node = line.Node;
+  start.Call = DoorCallFor(start.Caller, line.LocalMode);
+  return {};
+}
+
+std::string DoorStartStream(Door& door, const DoorSwitches& switches, const DoorCaller& caller,
+                            std::string_view programName) {
+  // A port line that names no COM port matters only where the port is used.
+  if (!caller.PortError.empty() && !switches.AnyStream()) return caller.PortError;
+  std::string error = DoorSelectStream(door, switches, caller.Stream, caller.ComPort < 0 ? 0 : caller.ComPort);
+  if (!error.empty()) return error;
+  // A local call needs the sysop at a terminal; headless it would only wait
+  // out the inactivity limit with nobody there.
+  if (!door.Os.Serial.HasStream() && !door.Os.Local.Present())
+    return "Local Call Without a Console!  Name the caller's stream, see " + std::string(programName) + " --help";
+  return {};
+}
+
+void DoorStartFailed(const DoorStartup& start, platform::Platform os, std::string_view message) {
+  if (start.OnError)
+    start.OnError(message);
+  else
+    ShowStartError(start, os, Clean(message));
+  os.Sys.EndProgram(1);
+  std::abort();  // EndProgram does not return; the compiler cannot see it through the call
+}
+
+DoorStart::DoorStart(int argc, const char* const* argv, const DoorProgram& program)
+    : Setup(DoorStartParse(argc, argv, program)) {
+  const DoorSwitches& s = Setup.Line.Switches;
+  os_ = std::make_unique<platform::LinuxPlatform>(platform::ConsoleWanted(Setup.Line.LocalMode, s.Console, s.Stdio));
+  door_ = std::make_unique<Door>(os_->Get());
+}
+
+DoorStart::~DoorStart() = default;
+
+platform::Platform DoorStart::Os() { return os_->Get(); }
+
+void DoorStart::Read() {
+  if (read_) return;
+  read_ = true;
+  if (std::string error = DoorStartRead(Setup); !error.empty()) DoorStartFailed(Setup, Os(), error);
+}
+
+Door& DoorStart::Open() {
+  Read();
+  std::string name(Setup.Program->Name);
+  if (std::string error = DoorStartStream(*door_, Setup.Line.Switches, Setup.Caller, name); !error.empty())
+    DoorStartFailed(Setup, Os(), error);
+  DoorOpen(*door_, Setup.Call, Setup.PortMode, Setup.FlowControl, Setup.IrqLine);
+  return *door_;
+}
+
+}  // namespace doorkit
