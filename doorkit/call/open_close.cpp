@@ -126,7 +126,7 @@ void DoorBeginEnding(Door& door, DoorEnd reason) {
 
 void DoorClose(Door& door) {
   door.Call.Closing = true;
-  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetText);
+  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetCode(door));
   if (door.Call.LocalCall) {
     ClearLocalScreen(door);
   } else {

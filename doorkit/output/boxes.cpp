@@ -30,7 +30,7 @@ void DrawShadow(Door& door, int left, int top, int right, int bottom) {
   }
   DoorGotoXY(door, bottom + 1, left + 2);
   DoorSendLine(door, std::string(static_cast<size_t>(right - left + 1), FullBlock));
-  DoorSend(door, ResetText);
+  DoorSend(door, ResetCode(door));
 }
 
 }  // namespace
@@ -42,9 +42,10 @@ void DoorBox(Door& door, int left, int top, int right, int bottom, int style, in
   DoorGotoXY(door, top, left);
   const SavedColour colour = SaveColour(door);
   DoorSendLine(door, p.TopLeft + std::string(inside, p.Horizontal) + p.TopRight);
-  const std::string indent = left > 1 ? "\x1B[" + NumText(static_cast<int16_t>(left - 1)) + "C" : "";
-  const std::string innerRow = indent + p.Vertical + std::string(inside, ' ') + p.Vertical;
-  for (int row = top + 1; row < bottom; ++row) DoorSendLine(door, innerRow);
+  const std::string innerRow = p.Vertical + std::string(inside, ' ') + p.Vertical;
+  // Each row starts in column 1, after the line end of the one above.
+  for (int row = top + 1; row < bottom; ++row)
+    DoorSendLine(door, CursorForwardCode(door, left - 1) + innerRow);
   DoorGotoXY(door, bottom, left);
   DoorSendLine(door, p.BottomLeft + std::string(inside, p.Horizontal) + p.BottomRight);
   if (shadow != 0) DrawShadow(door, left, top, right, bottom);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "doorkit/door.h"
+#include "doorkit/output/terminal_codes.h"
 
 namespace doorkit {
 
@@ -28,7 +29,6 @@ void DoorResetColour(Door& door);
 void DoorGotoXY(Door& door, int row, int column);
 void DoorCursorForward(Door& door, int count);
 void DoorCursorBack(Door& door, int count);
-std::string ColourCode(const Door& door, int foreground, int background);
 void DoorColour(Door& door, int foreground, int background);
 // The colour in use, for a prompt that draws in colours of its own to put
 // back when it is done.
@@ -39,7 +39,6 @@ struct SavedColour {
 SavedColour SaveColour(const Door& door);
 void RestoreColour(Door& door, SavedColour saved);
 std::string NumText(int16_t n);
-std::string CentreText(const Door& door, std::string_view text);
 void DoorSetEmulation(Door& door, int level);
 
 // Hands what was sent so far to the caller's stream now: sends are gathered

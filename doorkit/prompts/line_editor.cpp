@@ -125,8 +125,10 @@ void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int
     DoorColour(door, foreground, background);
     // A field of no width is not painted: the cursor-back would step onto
     // the prompt.
-    if (limit > 0)
-      DoorSend(door, std::string(limit, ' ') + "\x1B[" + NumText(static_cast<int16_t>(limit)) + "D");
+    if (limit > 0) {
+      DoorSend(door, std::string(limit, ' '));
+      DoorCursorBack(door, static_cast<int>(limit));
+    }
   };
   paint();
   LineCursor cursor{result};

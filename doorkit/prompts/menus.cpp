@@ -33,7 +33,8 @@ void MoveMarkers(Door& door, LightBar& bar) {
   SendAt(door, bar.RowOf(bar.Shown), bar.Left - 1, " ");
   SendAt(door, bar.RowOf(bar.Shown), bar.Right + 2, " ");
   SendAt(door, bar.RowOf(bar.Selected), bar.Left - 1, ">");
-  SendAt(door, bar.RowOf(bar.Selected), bar.Right + 2, "<\x1B[D");
+  SendAt(door, bar.RowOf(bar.Selected), bar.Right + 2, "<");
+  DoorCursorBack(door, 1);
   bar.Shown = bar.Selected;
 }
 

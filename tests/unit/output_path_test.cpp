@@ -92,7 +92,7 @@ TEST_F(OutputPathTest, ClearScreenByLevel) {
 
 TEST_F(OutputPathTest, ResetColourOnlyForTerminalsWithColour) {
   Open();
-  const std::pair<int, std::string> cases[] = {{0, ""}, {1, "\x1B[0m"}, {2, "\x1B[0m"}};
+  const std::pair<int, std::string> cases[] = {{0, ""}, {1, "\x1B[0m"}, {2, "\x16\x01\x07"s}};
   for (const auto& [level, expected] : cases) {
     door.Call.EmulationLevel = level;
     doorkit::DoorResetColour(door);
@@ -125,11 +125,38 @@ TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
   EXPECT_EQ(door.Screen.CursorCol, 10);
 }
 
-TEST_F(OutputPathTest, CursorMovesAreAnsiAtEveryLevel) {
-  OpenAt(0);
-  doorkit::DoorCursorForward(door, 12);
-  doorkit::DoorCursorBack(door, 3);
-  EXPECT_EQ(TakeSent(), "\x1B[12C\x1B[3D");
+// Relative moves in each terminal's own terms. A plain-text caller moves
+// right over the characters on its screen, sent again, and left by
+// backspaces, which the local screen takes without erasing as the caller's
+// terminal does; moves stop at the row's edges.
+TEST_F(OutputPathTest, CursorMovesByLevel) {
+  const struct {
+    int level;
+    std::string forward, back, backPastTheEdge;
+  } cases[] = {
+      {0, "hello ", "\b\b\b", "\b\b\b"},
+      {1, "\x1B[4C\x1B[2C", "\x1B[3D", "\x1B[40D"},
+      {2, "\x16\x08\x02\x05\x16\x08\x02\x07"s, "\x16\x08\x02\x04"s, "\x16\x08\x02\x01"s},
+  };
+  for (const auto& c : cases) {
+    OpenAt(c.level);
+    doorkit::DoorSend(door, "\r\nhello world\r");
+    TakeSent();
+    doorkit::DoorCursorForward(door, 4);
+    doorkit::DoorCursorForward(door, 2);
+    EXPECT_EQ(TakeSent(), c.forward) << "level " << c.level;
+    EXPECT_EQ(door.Screen.CursorCol, 7) << "level " << c.level;
+    doorkit::DoorCursorBack(door, 3);
+    EXPECT_EQ(TakeSent(), c.back) << "level " << c.level;
+    EXPECT_EQ(door.Screen.CursorCol, 4) << "level " << c.level;
+    doorkit::DoorCursorBack(door, 40);
+    doorkit::DoorCursorForward(door, 0);
+    EXPECT_EQ(TakeSent(), c.backPastTheEdge) << "level " << c.level;
+    EXPECT_EQ(door.Screen.CursorCol, 1) << "level " << c.level;
+    doorkit::DoorCursorForward(door, 200);
+    EXPECT_EQ(door.Screen.CursorCol, 80) << "level " << c.level;
+    EXPECT_EQ(fake.Row(2).substr(0, 11), "hello world") << "level " << c.level;
+  }
 }
 
 TEST_F(OutputPathTest, NumText) {
