@@ -137,4 +137,46 @@ TEST(DoorCommandLine, ADoorWithoutAPath) {
   EXPECT_EQ(doorkit::DoorUsage(program).substr(0, 26), "usage: tiny [/L] [switches");
 }
 
+// The kit's words for any door: the drop file, the node, local mode and
+// the stream switches; words of the door's own only where it keeps them.
+TEST(DoorCommandLine, KitWordsForEveryDoor) {
+  constexpr doorkit::DoorProgram plain{"hello", "1.0"};
+  constexpr doorkit::DoorProgram keeper{"games", "1.0", "", "", {}, true};
+  const struct {
+    const char* text;
+    const doorkit::DoorProgram& program;
+    const char* dropFile;
+    int node;
+    bool local;
+    std::vector<std::string> words;
+    const char* error;
+  } cases[] = {
+      {"--dropfile=DOOR.SYS --socket=3 --telnet", plain, "DOOR.SYS", -1, false, {}, ""},
+      {"--DropFile=/bbs/n1/door32.sys --NODE=12", plain, "/bbs/n1/door32.sys", 12, false, {}, ""},
+      {"--node=1 --node=4 -L", plain, "", 4, true, {}, ""},
+      {"--dropfile", plain, "", -1, false, {}, "--dropfile Not Valid!  See hello --help"},
+      {"--node=", plain, "", -1, false, {}, "--node= Not Valid!"},
+      {"--node=+3", plain, "", -1, false, {}, "--node=+3 Not Valid!"},
+      {"--node=99999999999", plain, "", -1, false, {}, "--node=99999999999 Not Valid!"},
+      {"--nodes=3", plain, "", -1, false, {}, "--nodes=3 Not a Switch!  See hello --help"},
+      {"tetris --socket=3", plain, "", -1, false, {}, "tetris Not a Switch!"},
+      {"tetris /L level2", keeper, "", -1, true, {"tetris", "level2"}, ""},
+      {"tetris --fast", keeper, "", -1, false, {"tetris"}, "--fast Not a Switch!  See games --help"},
+      {"tetris -x", keeper, "", -1, false, {"tetris"}, "-x Not a Switch!"},
+  };
+  for (const auto& c : cases) {
+    auto words = doorkit::SplitWords(c.text);
+    doorkit::DoorCommandLine line = doorkit::ParseDoorCommandLine(words, c.program);
+    EXPECT_EQ(line.DropFile, c.dropFile) << c.text;
+    EXPECT_EQ(line.Node, c.node) << c.text;
+    EXPECT_EQ(line.LocalMode, c.local) << c.text;
+    EXPECT_EQ(line.Words, c.words) << c.text;
+    EXPECT_TRUE(line.Error.starts_with(c.error)) << c.text << " gave " << line.Error;
+    EXPECT_EQ(line.Error.empty(), *c.error == '\0') << c.text;
+  }
+  std::string usage = doorkit::DoorUsage(plain);
+  for (const char* name : {"--dropfile=PATH", "--node=N", "--telnet", "--encoding=auto|utf8|cp437"})
+    EXPECT_NE(usage.find("\n  " + std::string(name) + " "), std::string::npos) << name;
+}
+
 }  // namespace
