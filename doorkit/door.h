@@ -97,6 +97,10 @@ struct Door {
   // or its redraw after a clear screen (mode 1). DoorOpen sets it; a door
   // never opened sends without one.
   void (*AfterSend)(Door& door, int mode) = nullptr;
+  // The sysop's chat and shell, which the watchdogs open on the sysop's
+  // keys and which poll the watchdogs in turn. DoorOpen sets them.
+  void (*SysopChat)(Door& door) = nullptr;
+  void (*SysopShell)(Door& door) = nullptr;
 };
 
 }  // namespace doorkit

@@ -1,65 +1,22 @@
 #include "doorkit/call/call_clock.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
-#include "doorkit/call/open_close.h"
 #include "doorkit/call/status_line.h"
 
 namespace doorkit {
 namespace {
-
-int32_t GrantedMinutes(const Door& door) { return TextNumber(door.Settings.Text(TextId::MinutesText)); }
-
-// In 64 bits: a grant of millions of minutes is a long call, not an
-// overflow that ends it at once.
-int64_t BudgetFor(int32_t elapsed, int32_t minutes) {
-  return static_cast<int64_t>(elapsed) + static_cast<int64_t>(minutes) * TicksPerMinute - 18;
-}
-
-int32_t Clamped(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // Whole minutes left as the status line shows them, counted from the budget.
 int ShownMinutes(Door& door) { return static_cast<int>(SecondsLeft(door) / 60 + 1); }
 
 }  // namespace
 
-void ClockStart(Door& door) {
-  CallClock& clock = door.Clock;
-  clock.StartTicks = door.Os.Sys.BiosTicks();
-  clock.LastTicks = clock.StartTicks;
-  clock.BudgetTicks = BudgetFor(0, GrantedMinutes(door));
-}
-
-int32_t ClockElapsed(Door& door) {
-  CallClock& clock = door.Clock;
-  int32_t now = door.Os.Sys.BiosTicks();
-  // The count only goes back when it wraps at midnight. A negative elapsed
-  // count alone is no midnight: the sysop's extra minute makes one early on.
-  if (now < clock.LastTicks) clock.MidnightTicks += ClockDayTicks;
-  clock.LastTicks = now;
-  return now + clock.MidnightTicks - clock.StartTicks;
-}
-
-int32_t RunningTicks(Door& door) { return ClockElapsed(door) + door.Clock.StartTicks; }
-
-int32_t SecondsLeft(Door& door) { return SecondsLeftAt(door, ClockElapsed(door)); }
-
-int32_t SecondsLeftAt(const Door& door, int32_t elapsed) {
-  int64_t ticks = door.Clock.BudgetTicks - elapsed;
-  return Clamped(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
-}
-
 int MinutesLeft(Door& door) {
   StatusUpdate(door, 0);
-  return Clamped(static_cast<int64_t>(GrantedMinutes(door)) - ClockElapsed(door) / TicksPerMinute);
+  return ClockMinutesLeft(door);
 }
 
 void SetMinutesLeft(Door& door, int minutes) {
-  door.Clock.BudgetTicks = BudgetFor(ClockElapsed(door), minutes);
+  ClockGrant(door, minutes);
   StatusUpdate(door, 0);
 }
 
@@ -75,7 +32,5 @@ void ClockResume(Door& door) {
   SetMinutesLeft(door, door.Clock.SavedMinutes);
   door.Settings.Number(NumberId::ClockRunning) = 1;
 }
-
-void ClockAdjust(Door& door, int32_t ticks) { door.Clock.StartTicks -= ticks; }
 
 }  // namespace doorkit

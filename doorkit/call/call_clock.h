@@ -1,26 +1,14 @@
 #pragma once
-// The call clock: the caller's minutes counted in ticks across midnight.
-#include <cstdint>
-
+// The call clock as a door reads and sets it: the caller's minutes, each
+// reading or change shown on the status line at once.
+#include "doorkit/call/clock_count.h"
 #include "doorkit/door.h"
 
 namespace doorkit {
 
-inline constexpr int32_t TicksPerMinute = 1092;
-inline constexpr int32_t ClockDayTicks = 1573032;
-
-void ClockStart(Door& door);
-int32_t ClockElapsed(Door& door);
-// The clock's count of ticks that goes on across midnight: the elapsed
-// count from the start; timers fall due on it.
-int32_t RunningTicks(Door& door);
-int32_t SecondsLeft(Door& door);
-// The seconds left once the elapsed count has reached `elapsed`.
-int32_t SecondsLeftAt(const Door& door, int32_t elapsed);
 int MinutesLeft(Door& door);
 void SetMinutesLeft(Door& door, int minutes);
 void ClockPause(Door& door);
 void ClockResume(Door& door);
-void ClockAdjust(Door& door, int32_t ticks);
 
 }  // namespace doorkit

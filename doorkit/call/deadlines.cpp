@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doorkit/call/call_clock.h"
+#include "doorkit/call/clock_count.h"
 
 namespace doorkit {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doorkit/call/caller_input.h"
-#include "doorkit/call/key_input.h"
+#include "doorkit/call/line_io.h"
 
 namespace doorkit {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/call/deadlines.h"
+#include "doorkit/call/line_io.h"
 #include "doorkit/door.h"
 
 namespace doorkit {
@@ -28,25 +28,5 @@ std::string DoorGetKey(Door& door);
 std::string DoorReadKey(Door& door);
 int InputWaiting(Door& door);
 int InputWithin(Door& door, int ticks);
-void FlushInput(Door& door);
-std::string ReadRemoteChar(Door& door);
-int CarrierLost(Door& door);
-void SetDTR(Door& door, int flag);
-void SendRaw(Door& door, std::string_view text);
-void SendBoth(Door& door, std::string_view text);
-void SendBell(Door& door);
-void MissingFileNotice(Door& door);
-
-// Waits until the tick count has changed |n| times, blocking between ticks.
-void WaitTicks(Door& door, int n);
-// The console keyboard, read without waiting.
-bool LocalKeyWaiting(Door& door);
-bool AltHeld(Door& door);
-// 0 when none, the character code, or minus the scan code of an extended key.
-int ReadLocalKey(Door& door);
-// Blocks until caller input, a local key, a signal, or the next deadline
-// of the call (TicksToDeadline), at most `most` ticks. What was sent to the
-// caller goes out first.
-void WaitForEvent(Door& door, int32_t most = LongestSleepTicks);
 
 }  // namespace doorkit

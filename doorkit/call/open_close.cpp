@@ -1,34 +1,18 @@
 #include "doorkit/call/open_close.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <cstdint>
 
-#include "doorkit/call/call_clock.h"
+#include "doorkit/call/chat_shell.h"
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
-#include "doorkit/output/local_text.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-void ClearLocalScreen(Door& door) {
-  platform::VideoReset(door.Os.Video);
-  door.Screen.CursorRow = 1;
-  door.Screen.CursorCol = 1;
-  LocalCellOffset(door.Screen);
-}
 
 // The serial open of a call: the port the settings name, or port 1 for a
 // caller whose stream was chosen by a switch while the drop file says 0.
@@ -59,27 +43,16 @@ void ReopenPort(Door& door) {
 
 }  // namespace
 
-int32_t TextNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  uint32_t value = 0;
-  if (i + 1 < text.size() && text[i] == '&' && std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
-    for (i += 2; i < text.size() && HexDigit(text[i]) >= 0; ++i) value = value * 16 + HexDigit(text[i]);
-    return static_cast<int32_t>(value);
-  }
-  bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 int16_t AvatarCodesFor(std::string_view graphics) {
   return static_cast<int16_t>(TextNumber(graphics)) >= 2 ? 1 : 0;
 }
 
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
+  // The hooks by which lower parts of the kit reach the call's own.
   door.AfterSend = StatusUpdate;
+  door.SysopChat = SysopChat;
+  door.SysopShell = SysopShell;
   ClearLocalScreen(door);
   door.Settings = call;
   CallState& state = door.Call;
@@ -116,42 +89,6 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   WatchdogPoll(door);
   SettleCallerEncoding(door);
   DoorClearScreen(door);
-}
-
-void DoorBeginEnding(Door& door, DoorEnd reason) {
-  if (door.Call.Closing) return;
-  door.Call.Closing = true;
-  door.Call.EndReason = reason;
-}
-
-void DoorClose(Door& door) {
-  door.Call.Closing = true;
-  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetCode(door));
-  if (door.Call.LocalCall) {
-    ClearLocalScreen(door);
-  } else {
-    StatusMessage(door, door.Settings.Text(TextId::ReturningText));
-  }
-  // Hands the caller back to the board: closing never ends the connection.
-  if (door.Call.KitPortMode >= 0) door.Os.Serial.SerialClose();
-  LocalPresent(door);
-  if (door.OnClose) door.OnClose(door.Call.EndReason);
-  door.Os.Sys.EndProgram(0);
-  std::abort();  // EndProgram does not return
-}
-
-void DoorFatal(Door& door, std::string_view text) {
-  DoorBeginEnding(door, DoorEnd::Error);
-  ClearLocalScreen(door);
-  LocalText out;
-  platform::VideoMemory& video = door.Os.Video;
-  LocalTextWriteLine(video, out, "");
-  std::string message = door.Settings.Text(TextId::ErrorPrefixText);
-  message += text;
-  LocalTextWriteLine(video, out, message);
-  LocalTextWriteLine(video, out, "");
-  StatusClearRows(door);
-  DoorClose(door);
 }
 
 void DoorRunProgram(Door& door, const std::string& command) {
@@ -202,24 +139,5 @@ void SetSysopTimeKeys(Door& door, int value) {
 }
 
 int GetEmulationLevel(const Door& door) { return door.Call.EmulationLevel; }
-
-void DoorAddTimer(Door& door, int seconds, std::function<void()> job) {
-  int32_t interval = seconds * 182 / 10;
-  if (interval < 1) interval = 1;
-  door.Timers.push_back(DoorTimer{interval, RunningTicks(door) + interval, std::move(job)});
-}
-
-void DoorRunTimers(Door& door) {
-  if (door.Call.TimersRunning || door.Timers.empty()) return;
-  door.Call.TimersRunning = true;
-  int32_t now = RunningTicks(door);
-  for (size_t i = 0; i < door.Timers.size(); ++i) {
-    if (now < door.Timers[i].DueTicks) continue;
-    door.Timers[i].DueTicks = now + door.Timers[i].IntervalTicks;
-    auto job = door.Timers[i].Job;  // the job may add timers
-    if (job) job();
-  }
-  door.Call.TimersRunning = false;
-}
 
 }  // namespace doorkit

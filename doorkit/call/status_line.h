@@ -1,16 +1,12 @@
 #pragma once
-// The kit's status row and notices, written straight into the video array.
-#include <string_view>
-
+// The status line's tick: the caller's minutes on the status row, the
+// time warning and limit, and the door's timers.
+#include "doorkit/call/status_row.h"
 #include "doorkit/door.h"
 
 namespace doorkit {
 
 // Mode 0: the clock tick (time warning and limit); 1: full redraw.
 void StatusUpdate(Door& door, int mode);
-void StatusClearRows(Door& door);
-void StatusMessage(Door& door, std::string_view text);
-// Cells past the last one of the screen are dropped.
-void DirectWrite(Door& door, std::string_view text, int row, int column, int attribute);
 
 }  // namespace doorkit

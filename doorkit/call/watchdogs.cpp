@@ -1,10 +1,8 @@
 #include "doorkit/call/watchdogs.h"
 
-#include "doorkit/call/call_clock.h"
-#include "doorkit/call/chat_shell.h"
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/deadlines.h"
-#include "doorkit/call/key_input.h"
-#include "doorkit/call/open_close.h"
+#include "doorkit/call/line_io.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/output/output_path.h"
 
@@ -41,11 +39,11 @@ void SysopKey(Door& door, int scan) {
       HangUp(door);
       DoorClose(door);
     case AltJ:
-      SysopShell(door);
+      if (door.SysopShell) door.SysopShell(door);
       break;
     case AltC:
       ResetInactivity(door);
-      if (Number(door, NumberId::ChatActive) == 0) SysopChat(door);
+      if (Number(door, NumberId::ChatActive) == 0 && door.SysopChat) door.SysopChat(door);
       break;
     case AltMinus:
       if (TimeKeysOn(door)) {
@@ -96,7 +94,8 @@ void DoorWaitInput(Door& door) {
   ResetInactivity(door);
   bool warned = false;
   for (;;) {
-    if (InputWaiting(door)) return;
+    WatchdogPoll(door);
+    if (InputReady(door)) return;
     WatchdogPoll(door);
     int32_t ticks = door.Os.Sys.BiosTicks();
     StatusUpdate(door, 0);
@@ -124,39 +123,5 @@ void DoorWaitInput(Door& door) {
 void ResetInactivity(Door& door) { door.Watch.InactivityReference = TickSeconds(door); }
 
 void SetInactivityLimit(Door& door, int minutes) { door.Call.InactivityLimit = minutes * 60; }
-
-void HangUp(Door& door) {
-  StatusMessage(door, door.Settings.Text(TextId::HangingUpText));
-  if (door.Call.LocalCall) return;
-  SetDTR(door, 0);
-  WaitTicks(door, Number(door, NumberId::HangUpTicks));
-  SetDTR(door, 1);
-}
-
-void NoCarrierExit(Door& door) {
-  BeginEnding(door, DoorEnd::Carrier);
-  StatusMessage(door, door.Settings.Text(TextId::NoCarrierText));
-  WaitTicks(door, Number(door, NumberId::NoCarrierPauseTicks));
-  DoorClose(door);
-}
-
-void TimeLimitExit(Door& door) {
-  BeginEnding(door, DoorEnd::Time);
-  DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), door.Call.ScreenRows + 1, 70,
-              Number(door, NumberId::StatusColour));
-  SendBell(door);
-  SendBoth(door, door.Settings.Text(TextId::TimeLimitText));
-  HangUp(door);
-  DoorClose(door);
-}
-
-void TimeWarning(Door& door, int32_t secondsLeft) {
-  int warning = Number(door, NumberId::WarningSeconds);
-  if (warning > secondsLeft && door.Watch.TimeWarned == 0 && warning > 0) {
-    SendBell(door);
-    SendBoth(door, "\r\n" + door.Settings.Text(TextId::TimeWarningText) + "\r\n");
-    door.Watch.TimeWarned = 1;
-  }
-}
 
 }  // namespace doorkit

@@ -3,6 +3,7 @@
 // inactivity, the time limit, and the sysop's Alt keys.
 #include <cstdint>
 
+#include "doorkit/call/call_end.h"
 #include "doorkit/door.h"
 
 namespace doorkit {
@@ -11,9 +12,5 @@ void WatchdogPoll(Door& door);
 void DoorWaitInput(Door& door);
 void ResetInactivity(Door& door);
 void SetInactivityLimit(Door& door, int minutes);
-void HangUp(Door& door);
-[[noreturn]] void NoCarrierExit(Door& door);
-[[noreturn]] void TimeLimitExit(Door& door);
-void TimeWarning(Door& door, int32_t secondsLeft);
 
 }  // namespace doorkit

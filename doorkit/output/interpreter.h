@@ -56,6 +56,10 @@ struct Interpreter {
   int64_t WorkLimit = 0;
 };
 
+// A screen of `screenRows` rows with its interpreter at rest.
+void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
+// Interprets every byte of text, then places the hardware cursor.
+void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
 // Back to the idle state: Normal, no music, no AVATAR collection.
 void InterpreterReset(Interpreter& term);
 // One byte of text, as LocalWrite takes each of its bytes.

@@ -11,8 +11,6 @@
 
 namespace doorkit {
 
-struct Interpreter;
-
 struct LocalScreen {
   platform::VideoMemory* Video = nullptr;  // where the cells live
   bool MonoAdapter = false;
@@ -30,10 +28,7 @@ struct LocalScreen {
   int64_t Work = 0;
 };
 
-void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
-// Interprets every byte of text, then places the hardware cursor.
-void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
 inline void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
 void LocalPutChar(LocalScreen& s, uint8_t b);
 // LocalPutChar for each leading byte of text that glyph admits, a row's

@@ -1,0 +1,90 @@
+#include "doorkit/call/call_end.h"
+
+#include <cstdlib>
+
+#include "doorkit/call/line_io.h"
+#include "doorkit/call/status_row.h"
+#include "doorkit/output/local_screen.h"
+#include "doorkit/output/local_text.h"
+#include "doorkit/output/output_path.h"
+
+namespace doorkit {
+
+void ClearLocalScreen(Door& door) {
+  platform::VideoReset(door.Os.Video);
+  door.Screen.CursorRow = 1;
+  door.Screen.CursorCol = 1;
+  LocalCellOffset(door.Screen);
+}
+
+void DoorBeginEnding(Door& door, DoorEnd reason) {
+  if (door.Call.Closing) return;
+  door.Call.Closing = true;
+  door.Call.EndReason = reason;
+}
+
+void DoorClose(Door& door) {
+  door.Call.Closing = true;
+  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetCode(door));
+  if (door.Call.LocalCall) {
+    ClearLocalScreen(door);
+  } else {
+    StatusMessage(door, door.Settings.Text(TextId::ReturningText));
+  }
+  // Hands the caller back to the board: closing never ends the connection.
+  if (door.Call.KitPortMode >= 0) door.Os.Serial.SerialClose();
+  LocalPresent(door);
+  if (door.OnClose) door.OnClose(door.Call.EndReason);
+  door.Os.Sys.EndProgram(0);
+  std::abort();  // EndProgram does not return
+}
+
+void DoorFatal(Door& door, std::string_view text) {
+  DoorBeginEnding(door, DoorEnd::Error);
+  ClearLocalScreen(door);
+  LocalText out;
+  platform::VideoMemory& video = door.Os.Video;
+  LocalTextWriteLine(video, out, "");
+  std::string message = door.Settings.Text(TextId::ErrorPrefixText);
+  message += text;
+  LocalTextWriteLine(video, out, message);
+  LocalTextWriteLine(video, out, "");
+  StatusClearRows(door);
+  DoorClose(door);
+}
+
+void HangUp(Door& door) {
+  StatusMessage(door, door.Settings.Text(TextId::HangingUpText));
+  if (door.Call.LocalCall) return;
+  SetDTR(door, 0);
+  WaitTicks(door, door.Settings.Number(NumberId::HangUpTicks));
+  SetDTR(door, 1);
+}
+
+void NoCarrierExit(Door& door) {
+  DoorBeginEnding(door, DoorEnd::Carrier);
+  StatusMessage(door, door.Settings.Text(TextId::NoCarrierText));
+  WaitTicks(door, door.Settings.Number(NumberId::NoCarrierPauseTicks));
+  DoorClose(door);
+}
+
+void TimeLimitExit(Door& door) {
+  DoorBeginEnding(door, DoorEnd::Time);
+  DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), door.Call.ScreenRows + 1, 70,
+              door.Settings.Number(NumberId::StatusColour));
+  SendBell(door);
+  SendBoth(door, door.Settings.Text(TextId::TimeLimitText));
+  HangUp(door);
+  DoorClose(door);
+}
+
+void TimeWarning(Door& door, int32_t secondsLeft) {
+  int warning = door.Settings.Number(NumberId::WarningSeconds);
+  if (warning > secondsLeft && door.Watch.TimeWarned == 0 && warning > 0) {
+    SendBell(door);
+    SendBoth(door, "\r\n" + door.Settings.Text(TextId::TimeWarningText) + "\r\n");
+    door.Watch.TimeWarned = 1;
+  }
+}
+
+}  // namespace doorkit

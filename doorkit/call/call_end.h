@@ -1,0 +1,24 @@
+#pragma once
+// How a call ends: the one way out, DoorClose, and the endings that lead
+// to it (the carrier lost, the time limit, a fatal error), with the
+// hang-up and time warning on the way.
+#include <cstdint>
+#include <string_view>
+
+#include "doorkit/door.h"
+
+namespace doorkit {
+
+// The console blank, its cursor home: before a call, and after a local one.
+void ClearLocalScreen(Door& door);
+[[noreturn]] void DoorClose(Door& door);
+// Begins the call's ending for `reason` unless one is already under way;
+// whatever closes the call next reports that reason.
+void DoorBeginEnding(Door& door, DoorEnd reason);
+[[noreturn]] void DoorFatal(Door& door, std::string_view text);
+void HangUp(Door& door);
+[[noreturn]] void NoCarrierExit(Door& door);
+[[noreturn]] void TimeLimitExit(Door& door);
+void TimeWarning(Door& door, int32_t secondsLeft);
+
+}  // namespace doorkit

@@ -1,0 +1,16 @@
+#pragma once
+// The door's timers: jobs run every so many seconds between two steps of
+// whatever the door is doing.
+#include <functional>
+
+#include "doorkit/door.h"
+
+namespace doorkit {
+
+// Runs `job` every `seconds` from the kit's waits and sends, between two
+// steps of whatever the door is doing.
+void DoorAddTimer(Door& door, int seconds, std::function<void()> job);
+// Runs the timers that are due; the kit calls it on every status tick.
+void DoorRunTimers(Door& door);
+
+}  // namespace doorkit

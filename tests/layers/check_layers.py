@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Fails when an include runs upward through the tree's layers, or when
+files of one layer include each other round in a circle.
+
+Usage: check_layers.py SOURCE_DIR
+"""
+import re
+import sys
+from pathlib import Path
+
+# The layers, lowest first: a file may include files of its own layer and
+# of those below it. The Door record sits with output, which fills its
+# screen; the kit's one include sits above every part of the kit.
+LAYERS = [
+    ("platform", ["platform/"]),
+    ("output", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/output/"]),
+    ("call", ["doorkit/call/"]),
+    ("prompts", ["doorkit/prompts/"]),
+    ("kit", ["doorkit/zediraz2.h"]),
+    ("app", ["app/"]),
+]
+# Files that are one part of the kit in two, calling each other by design:
+# the interpreter and its AVATAR side, which interprets repeated patterns.
+PARTS = {"doorkit/output/avatar": "doorkit/output/interpreter"}
+# Doors built as other authors would build them: the kit alone.
+EXAMPLES = ("examples/", ["doorkit/"])
+
+SOURCE_SUFFIXES = {".h", ".cpp"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def layer_of(path):
+    for rank, (name, prefixes) in enumerate(LAYERS):
+        if any(path == p or (p.endswith("/") and path.startswith(p)) for p in prefixes):
+            return rank, name
+    return None
+
+
+def module_of(path):
+    """A header and its source are one module: a.h and a.cpp."""
+    stem = path.rsplit(".", 1)[0]
+    return PARTS.get(stem, stem)
+
+
+def find_cycle(edges):
+    """A list of modules round a circle, or None."""
+    state = {}  # 1 on the path, 2 done
+    path = []
+
+    def visit(node):
+        state[node] = 1
+        path.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 1:
+                return path[path.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        path.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(edges):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def main(root):
+    root = Path(root)
+    faults = []
+    edges = {}  # module -> modules of the same layer it includes
+    roots = ["platform/", "doorkit/", "app/", EXAMPLES[0]]
+    files = sorted({f for r in roots for f in (root / r).rglob("*") if f.suffix in SOURCE_SUFFIXES})
+    for file in files:
+        rel = file.relative_to(root).as_posix()
+        includes = INCLUDE.findall(file.read_text(encoding="utf-8", errors="replace"))
+        if rel.startswith(EXAMPLES[0]):
+            for inc in includes:
+                if not any(inc.startswith(p) for p in EXAMPLES[1]):
+                    faults.append(f"{rel}: includes {inc}; an example may use only the kit (doorkit/)")
+            continue
+        own = layer_of(rel)
+        if own is None:
+            faults.append(f"{rel}: in no layer; give it a place in the table of {Path(__file__).name}")
+            continue
+        for inc in includes:
+            theirs = layer_of(inc)
+            if theirs is None:
+                if inc.startswith(("platform/", "doorkit/", "app/")):
+                    faults.append(f"{rel}: includes {inc}, which is in no layer")
+                continue  # a file beside it, or outside the layered tree
+            if theirs[0] > own[0]:
+                faults.append(f"{rel} ({own[1]}): includes {inc} ({theirs[1]}), a layer above it")
+            elif theirs[0] == own[0] and module_of(inc) != module_of(rel):
+                edges.setdefault(module_of(rel), set()).add(module_of(inc))
+    for rank, (name, _) in enumerate(LAYERS):
+        layer_edges = {m: s for m, s in edges.items() if layer_of(m + ".h") == (rank, name)
+                       or layer_of(m + ".cpp") == (rank, name)}
+        cycle = find_cycle(layer_edges)
+        if cycle:
+            faults.append(f"{name}: files include each other round a circle: {' -> '.join(cycle)}")
+    for fault in faults:
+        print(fault)
+    if faults:
+        return 1
+    print(f"{len(files)} files: every include runs downward, and none round a circle")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "."))
