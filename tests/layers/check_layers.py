@@ -103,6 +103,8 @@ def main(root):
         cycle = find_cycle(layer_edges)
         if cycle:
             faults.append(f"{name}: files include each other round a circle: {' -> '.join(cycle)}")
+    if not files:
+        faults.append(f"{root}: no source files to read")
     for fault in faults:
         print(fault)
     if faults:

@@ -1,0 +1,3 @@
+#include "doorkit/call/watch.h"
+
+#include "doorkit/call/status.h"
