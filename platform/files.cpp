@@ -246,6 +246,17 @@ bool TextFile::Fill() {
   return n > 0;
 }
 
+size_t TextFile::ReadBytes(std::span<char> out) {
+  size_t got = 0;
+  while (got < out.size() && (pos_ < buffer_.size() || Fill())) {
+    size_t n = std::min(out.size() - got, buffer_.size() - pos_);
+    std::copy_n(buffer_.data() + pos_, n, out.data() + got);
+    pos_ += n;
+    got += n;
+  }
+  return got;
+}
+
 bool TextFile::ReadLine(std::string& line, const LineRules& rules) {
   line.clear();
   bool started = false, cut = false;
@@ -350,6 +361,8 @@ std::string FollowLinks(const std::string& path) {
   }
   return {};
 }
+
+bool IsRegularFile(const std::string& path) { return Is(path, Want::RegularFile); }
 
 bool NameTaken(const std::string& path) {
   struct stat st {};

@@ -55,6 +55,9 @@ class TextFile {
   // The next line into `line`; false at the end of the file (or on a read
   // error), leaving `line` empty.
   bool ReadLine(std::string& line, const LineRules& rules = {});
+  // The next bytes as they are: out.size() of them, fewer only at the end
+  // of the file (or on a read error); how many. Not to be mixed with ReadLine.
+  size_t ReadBytes(std::span<char> out);
 
  private:
   bool Fill();
@@ -107,6 +110,9 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines)
 // (relative ones from the link's directory) to what is not a link, which
 // need not exist. `path` itself when it is no link; empty on a loop.
 std::string FollowLinks(const std::string& path);
+
+// True when `path` (links followed) is a regular file.
+bool IsRegularFile(const std::string& path);
 
 // True when something, of any kind, has the name `path` (a link that
 // leads nowhere included).

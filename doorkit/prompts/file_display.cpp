@@ -1,7 +1,5 @@
 #include "doorkit/prompts/file_display.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "doorkit/call/key_input.h"
@@ -20,8 +18,7 @@ constexpr int TicksPerSecond = 18;
 // The regular file a display name stands for, found as DOS finds names.
 std::optional<std::string> DisplayFile(std::string_view name) {
   std::optional<std::string> path = platform::ResolvePath(name);
-  std::error_code error;
-  if (path && std::filesystem::is_regular_file(*path, error)) return path;
+  if (path && platform::IsRegularFile(*path)) return path;
   return std::nullopt;
 }
 
@@ -81,11 +78,10 @@ void SendInPieces(Door& door, std::string_view text) {
 }
 
 void SendBytes(Door& door, const std::string& path, Display& d) {
-  std::ifstream file(path, std::ios::binary);
+  platform::TextFile file(path);
   char piece[PieceSize];
-  while (file && !d.Stopped) {
-    file.read(piece, PieceSize);
-    const auto got = static_cast<size_t>(file.gcount());
+  while (!d.Stopped) {
+    const size_t got = file.ReadBytes(piece);
     if (got == 0) break;
     DoorSend(door, std::string_view(piece, got));
     HandleKeyWhileSending(door, d);

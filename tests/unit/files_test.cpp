@@ -119,6 +119,24 @@ TEST(TextFile, LongLinesAcrossReadsAndFilesThatAreNotRegular) {
   EXPECT_TRUE(AllLines(dir / "missing").empty());
 }
 
+TEST(TextFile, BytesComeAsTheyAreInWholePiecesAcrossReads) {
+  ScratchDir dir;
+  std::string bytes(70000, 'b');
+  bytes.replace(65530, 9, std::string("\r\n\0\x1A\xFF\r\n\r", 9));  // across the first read's end
+  dir.Write("f.bin", bytes);
+  platform::TextFile file(dir / "F.BIN");
+  std::string got;
+  char piece[12];
+  while (size_t n = file.ReadBytes(piece)) {
+    got.append(piece, n);
+    if (got.size() < bytes.size()) {
+      ASSERT_EQ(n, sizeof piece) << "a short piece at " << got.size();
+    }
+  }
+  EXPECT_EQ(got, bytes);
+  EXPECT_EQ(platform::TextFile(dir / "missing").ReadBytes(piece), 0u);
+}
+
 TEST(LogLine, SkipsStandardErrorWhenItIsTheCallersStream) {
   testing::internal::CaptureStderr();
   platform::LogLine("for the log", std::vector<int>{});
