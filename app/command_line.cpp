@@ -9,8 +9,11 @@
 namespace scrawlx {
 namespace {
 
-// The door's own lines of --help; the kit adds its switches' lines.
+// The door's own lines of --help, two of them for kit switches that it
+// reads its own way; the kit adds its other switches' lines.
 constexpr doorkit::DoorOption Options[] = {
+    {"dropfile", "PATH", "the node's drop file, not the config's line 1"},
+    {"node", "N", "the node number for the log (else the drop file's)"},
     {"log", "PATH", "append a line per call to PATH (nodes may share)"},
 };
 

@@ -279,8 +279,15 @@ std::string DoorUsage(const DoorProgram& program) {
   std::vector<HelpRow> rows;
   if (!program.PathName.empty()) rows.push_back({std::string(program.PathName), program.PathHelp});
   rows.push_back({"/L, -L", "a local run: the sysop is the caller, here"});
-  for (const KitSwitch& k : KitSwitches) rows.push_back({SwitchColumn(k.Text, k.ValueName), k.Help});
-  for (const DoorOption& o : program.Options) rows.push_back({SwitchColumn(o.Name, o.ValueName), o.Help});
+  // A door's option of a kit switch's name gives that switch's help line.
+  for (const KitSwitch& k : KitSwitches) {
+    std::string_view help = k.Help;
+    for (const DoorOption& o : program.Options)
+      if (SameIgnoringCase(o.Name, k.Text)) help = o.Help;
+    rows.push_back({SwitchColumn(k.Text, k.ValueName), help});
+  }
+  for (const DoorOption& o : program.Options)
+    if (Classify(o.Name) == Name::None) rows.push_back({SwitchColumn(o.Name, o.ValueName), o.Help});
   rows.push_back({"--help", "show this text and end"});
   rows.push_back({"--version", "show the name and version and end"});
   return out + HelpTable(rows);

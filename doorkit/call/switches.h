@@ -15,7 +15,8 @@
 
 namespace doorkit {
 
-// A switch of the door's own, "--Name" or "--Name=VALUE".
+// A switch of the door's own, "--Name" or "--Name=VALUE"; one named as a
+// kit switch only gives that switch the door's own line of --help.
 struct DoorOption {
   std::string_view Name;       // "log"
   std::string_view ValueName;  // "PATH"; empty for a switch without a value

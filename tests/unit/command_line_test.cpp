@@ -82,6 +82,9 @@ TEST(CommandLine, HelpAndVersionNeedNoConfiguration) {
   for (const char* name : {"/L, -L", "--socket=N", "--stdio", "--connect=HOST:PORT", "--device=PATH", "--telnet",
                            "--console", "--encoding=auto|utf8|cp437", "--dropfile=PATH", "--node=N", "--log=PATH", "--help", "--version"})
     EXPECT_NE(usage.find("\n  " + std::string(name) + " "), std::string::npos) << name;
+  // The door's own help for the kit's --dropfile, once.
+  EXPECT_NE(usage.find("--dropfile=PATH             the node's drop file, not the config's line 1\n"), std::string::npos);
+  EXPECT_EQ(usage.find("--dropfile"), usage.rfind("--dropfile"));
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
   EXPECT_EQ(doorkit::DoorVersionText(program), "scrawlx " + std::string(program.Version) + "\n");
