@@ -140,4 +140,13 @@ void SetSysopTimeKeys(Door& door, int value) {
 
 int GetEmulationLevel(const Door& door) { return door.Call.EmulationLevel; }
 
+PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port) {
+  DoorOpen(door, call, port.PortMode, port.FlowControl, port.IrqLine);
+  return port;
+}
+
+void SetDoorNumber(Door& door, NumberId id, int16_t value) { SetDoorNumber(door, static_cast<int>(id), value); }
+
+void SetDoorText(Door& door, TextId id, std::string_view text) { SetDoorText(door, static_cast<int>(id), text); }
+
 }  // namespace doorkit

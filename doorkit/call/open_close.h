@@ -17,12 +17,30 @@ namespace doorkit {
 // does (level 2 or more), so the sysop sees what the caller sees.
 int16_t AvatarCodesFor(std::string_view graphics);
 
+// The serial port's mode (-1 none, 0 direct, 1 FOSSIL), flow control and
+// interrupt line, as a door asks for them and as DoorOpen leaves them.
+struct PortSettings {
+  int16_t PortMode = 0;
+  int16_t FlowControl = 0;
+  int16_t IrqLine = 0;
+};
+
+// Copies the settings into the kit and opens the call on them; returns the
+// port as it was opened.
+PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port = {});
+// The same with the port's settings in and out through the arguments.
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine);
 void DoorRunProgram(Door& door, const std::string& command);
 int DetectRip(Door& door);
 std::string ReadAnswer(Door& door, int count);
+// Replaces the kit's copy of a number setting; an id outside 1-20 changes nothing.
+void SetDoorNumber(Door& door, NumberId id, int16_t value);
+// The same by the setting's position.
 void SetDoorNumber(Door& door, int index, int16_t value);
+// Replaces the kit's copy of a text setting; an id outside 1-37 changes nothing.
+void SetDoorText(Door& door, TextId id, std::string_view text);
+// The same by the setting's position.
 void SetDoorText(Door& door, int index, std::string_view text);
 void SetWatchCarrier(Door& door, int value);
 void SetSysopExitKeys(Door& door, int value);

@@ -52,4 +52,8 @@ void DoorBox(Door& door, int left, int top, int right, int bottom, int style, in
   RestoreColour(door, colour);
 }
 
+void DoorBox(Door& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow) {
+  DoorBox(door, left, top, right, bottom, static_cast<int>(style), shadow == Shadow::Cast ? 1 : 0);
+}
+
 }  // namespace doorkit

@@ -4,9 +4,17 @@
 
 namespace doorkit {
 
-// Style 2: double horizontal lines; 3: double vertical; 4: double all
-// round; any other: single. Nothing is drawn for a plain-text caller or a
-// frame with left >= right or top >= bottom. The colour is kept.
+// The lines a frame is drawn with; the numbers are the frame style numbers.
+enum class BoxStyle : int { Single = 1, DoubleHorizontal = 2, DoubleVertical = 3, Double = 4 };
+// Whether a box casts a shadow to its right and below.
+enum class Shadow { None, Cast };
+
+// Draws a framed box, blank inside, from column left, row top to column
+// right, row bottom; nothing for a plain-text caller or a frame with
+// left >= right or top >= bottom. The colour is kept.
+void DoorBox(Door& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow);
+// The same with the style as a number (any but 2, 3 and 4: single) and
+// shadow 0 for none.
 void DoorBox(Door& door, int left, int top, int right, int bottom, int style, int shadow);
 
 }  // namespace doorkit

@@ -97,4 +97,6 @@ std::string NumText(int16_t n) { return std::to_string(n); }
 
 void DoorSetEmulation(Door& door, int level) { door.Call.EmulationLevel = level; }
 
+void DoorSetEmulation(Door& door, TerminalKind kind) { door.Call.EmulationLevel = static_cast<int>(kind); }
+
 }  // namespace doorkit

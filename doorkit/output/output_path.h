@@ -39,7 +39,10 @@ struct SavedColour {
 SavedColour SaveColour(const Door& door);
 void RestoreColour(Door& door, SavedColour saved);
 std::string NumText(int16_t n);
+// Sets the caller's terminal kind: 0 plain text, 1 ANSI, 2 or more AVATAR.
 void DoorSetEmulation(Door& door, int level);
+// The same by its name.
+void DoorSetEmulation(Door& door, TerminalKind kind);
 
 // Hands what was sent so far to the caller's stream now: sends are gathered
 // into few writes. The kit flushes before every wait, hang-up and close; a

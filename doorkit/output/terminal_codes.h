@@ -13,7 +13,7 @@
 namespace doorkit {
 
 // The caller's terminal kind, from the emulation level (0, 1, 2 or more).
-enum class TerminalKind { Plain, Ansi, Avatar };
+enum class TerminalKind : int { Plain = 0, Ansi = 1, Avatar = 2 };
 
 // The kind of terminal the door's caller has.
 TerminalKind TerminalOf(const Door& door);

@@ -158,20 +158,40 @@ void DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys
 }
 
 void DoorTypeFile(Door& door, std::string_view name, int flag) {
-  std::string keys;
-  DoorDisplay(door, name, flag == 1 ? 7 : 6, keys);
+  DoorTypeFile(door, name, flag == 1 ? StopKey::Withheld : StopKey::Offered);
 }
 
 void DoorPageFile(Door& door, std::string_view name, int flag) {
-  std::string keys;
-  DoorDisplay(door, name, flag != 0 ? 9 : 8, keys);
+  DoorPageFile(door, name, flag != 0 ? StopKey::Withheld : StopKey::Offered);
 }
 
 void DoorShowText(Door& door, std::string_view text, std::string_view keys, std::string& result,
                   int kind) {
-  std::string copy(keys);
-  DoorDisplay(door, text, kind == 0 ? 1 : 2, copy);
-  result = copy;
+  result = DoorShowText(door, text, keys, kind == 0 ? TextEnd::WaitForKey : TextEnd::ShowOnly);
+}
+
+std::string DoorDisplay(Door& door, std::string_view text, DisplayMode mode, std::string_view keys) {
+  std::string key(keys);
+  DoorDisplay(door, text, static_cast<int>(mode), key);
+  return key;
+}
+
+std::string DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys, ScreenEnd end) {
+  std::string result;
+  DoorShowScreenFile(door, base, keys, result, end == ScreenEnd::Wait ? 0 : 1);
+  return result;
+}
+
+void DoorTypeFile(Door& door, std::string_view name, StopKey stop) {
+  DoorDisplay(door, name, stop == StopKey::Offered ? DisplayMode::FileWithStop : DisplayMode::FileWithoutStop, "");
+}
+
+void DoorPageFile(Door& door, std::string_view name, StopKey stop) {
+  DoorDisplay(door, name, stop == StopKey::Offered ? DisplayMode::PagedWithStop : DisplayMode::PagedWithoutStop, "");
+}
+
+std::string DoorShowText(Door& door, std::string_view text, std::string_view keys, TextEnd end) {
+  return DoorDisplay(door, text, end == TextEnd::WaitForKey ? DisplayMode::TextThenWait : DisplayMode::Text, keys);
 }
 
 void DoorSendFileRaw(Door& door, std::string_view name) {

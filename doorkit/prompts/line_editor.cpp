@@ -1,5 +1,6 @@
 #include "doorkit/prompts/line_editor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -232,6 +233,20 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
       }
     }
   }
+}
+
+std::string DoorInputLine(Door& door, std::string_view prompt, int foreground, int background,
+                          int length, LetterCase letters) {
+  std::string result;
+  length = std::max(length, 0);
+  DoorInputLine(door, prompt, result, foreground, background, letters == LetterCase::Upper ? -length : length);
+  return result;
+}
+
+std::vector<std::string> DoorEditLines(Door& door, int maximumLines, int column, int width, EscapeKey escape) {
+  std::vector<std::string> lines;
+  DoorEditLines(door, lines, maximumLines, column, width, escape == EscapeKey::Ignored ? 1 : 0);
+  return lines;
 }
 
 }  // namespace doorkit

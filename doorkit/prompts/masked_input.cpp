@@ -134,4 +134,10 @@ void DoorMaskedInput(Door& door, std::string_view mask, std::string& result) {
   }
 }
 
+std::string DoorMaskedInput(Door& door, std::string_view mask) {
+  std::string result;
+  DoorMaskedInput(door, mask, result);
+  return result;
+}
+
 }  // namespace doorkit

@@ -12,8 +12,11 @@ namespace doorkit {
 // 1 when position (1-based) of the mask is an input place; a position
 // past the end counts as one.
 int MaskPlace(std::string_view mask, int position);
-// Returns once Enter finds every input place filled; result has the
-// mask's length, literals included. Cursor and colour are left as they are.
+// Takes a field laid out by the mask at the cursor; returns it, literals
+// included, once Enter finds every input place filled. Cursor and colour
+// are left as they are.
+std::string DoorMaskedInput(Door& door, std::string_view mask);
+// The same with the field in result.
 void DoorMaskedInput(Door& door, std::string_view mask, std::string& result);
 
 }  // namespace doorkit

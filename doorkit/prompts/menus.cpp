@@ -184,4 +184,27 @@ void SplitText(std::string_view text, std::vector<std::string>& list, int& count
   count = items;
 }
 
+int DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std::string>& items,
+                     int normalForeground, int hotForeground, int background, int top, BoxStyle frame,
+                     Shadow shadow) {
+  int result = 0;
+  DoorLightBarMenu(door, title, items, static_cast<int>(items.size()), result, normalForeground,
+                   hotForeground, background, top, static_cast<int>(frame), shadow == Shadow::Cast ? 1 : 0);
+  return result;
+}
+
+int DoorBarMenu(Door& door, std::string_view options, int initial) {
+  int result = 0;
+  DoorBarMenu(door, options, initial, result);
+  return result;
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator, int capacity) {
+  std::vector<std::string> list;
+  int count = capacity;
+  SplitText(text, list, count, separator);
+  list.resize(static_cast<size_t>(count));
+  return list;
+}
+
 }  // namespace doorkit
