@@ -25,10 +25,10 @@ constexpr doorkit::DoorProgram Program{"scrawlx", SCRAWLX_VERSION, "CONFIG",
 const doorkit::DoorProgram& DoorProgram() { return Program; }
 
 CommandLine ParseCommandLine(std::span<const std::string> words) {
-  return TakeCommandLine(doorkit::ParseDoorCommandLine(words, Program), words);
+  return CommandLineFrom(doorkit::ParseDoorCommandLine(words, Program), words);
 }
 
-CommandLine TakeCommandLine(const doorkit::DoorCommandLine& parsed, std::span<const std::string> words) {
+CommandLine CommandLineFrom(const doorkit::DoorCommandLine& parsed, std::span<const std::string> words) {
   CommandLine line;
   for (const std::string& w : words) {
     if (!line.Text.empty()) line.Text += ' ';

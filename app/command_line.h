@@ -31,7 +31,7 @@ const doorkit::DoorProgram& DoorProgram();
 
 CommandLine ParseCommandLine(std::span<const std::string> words);
 // The door's fields of a line the kit has read from `words`.
-CommandLine TakeCommandLine(const doorkit::DoorCommandLine& parsed, std::span<const std::string> words);
+CommandLine CommandLineFrom(const doorkit::DoorCommandLine& parsed, std::span<const std::string> words);
 // The same for words held as one text, split at blanks.
 CommandLine ParseCommandLine(std::string_view tail);
 

@@ -195,3 +195,29 @@ TEST(KitDemoDropFiles, FirstScreenNamesTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that cannot go on tells the board's log on standard error (the
+// caller's stream never sees it) and ends with status 1.
+TEST(KitDemoDropFiles, StartupErrorsGoToStandardError) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--dropfile=node1/DOOR.SYS", "--socket=3"}, "kitdemo: node1/DOOR.SYS Not Found!\n"},
+      {{"--dropfile=EXITINFO.BBS", "--socket=3"},
+       "kitdemo: EXITINFO.BBS Is Not a Drop File Name!  The door reads DOOR.SYS, DORINFOx.DEF and DOOR32.SYS\n"},
+      {{"--telnet"}, "kitdemo: No Caller!  Give /L, --dropfile=PATH or the caller's stream, see kitdemo --help\n"},
+      {{"--socket=3", "--colour"}, "kitdemo: --colour Not a Switch!  See kitdemo --help\n"},
+  };
+  for (const auto& c : cases) {
+    e2e::DoorDir dir;
+    e2e::Session session(e2e::InDir(dir, KITDEMO_BINARY, c.args));
+    EXPECT_EQ(session.WaitExit(), 1) << c.says;
+    EXPECT_EQ(dir.StderrText(), c.says);
+    EXPECT_EQ(session.Received(), "") << c.says;
+  }
+}
+
+}  // namespace
