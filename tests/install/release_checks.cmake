@@ -49,6 +49,12 @@ elseif(STEP STREQUAL "install")
   run(${CMAKE_COMMAND} --install ${RELEASE_DIR} --prefix ${prefix})
   expect_files(${prefix} ${DOOR_FILES} lib/libzediraz2.a include/zediraz2/doorkit/zediraz2.h
     lib/cmake/zediraz2/zediraz2Config.cmake lib/pkgconfig/zediraz2.pc)
+  # The kit's own inner headers, which no public one includes, stay behind.
+  foreach(inner doorkit/output/avatar.h doorkit/call/encoding_question.h platform/stream_fd.h)
+    if(EXISTS ${prefix}/include/zediraz2/${inner})
+      message(FATAL_ERROR "an inner header is installed: ${inner}")
+    endif()
+  endforeach()
 
   # The man page renders without a complaint from man or the formatter.
   set(ENV{MANWIDTH} 80)
