@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/call/status_row.h"
+#include "doorkit/output/local_side.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "platform/linux_platform.h"

@@ -9,7 +9,6 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/call/repaint.h"
-#include "doorkit/call/status_line.h"
 #include "doorkit/call/switches.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/boxes.h"

@@ -1,5 +1,6 @@
 #include "doorkit/call/call_clock.h"
 
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/status_line.h"
 
 namespace doorkit {

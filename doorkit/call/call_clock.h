@@ -1,7 +1,6 @@
 #pragma once
 // The call clock as a door reads and sets it: the caller's minutes, each
 // reading or change shown on the status line at once.
-#include "doorkit/call/clock_count.h"
 #include "doorkit/door.h"
 
 namespace doorkit {

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "doorkit/call/call_endings.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/call/status_row.h"
 #include "doorkit/output/local_screen.h"
+#include "doorkit/output/local_side.h"
 #include "doorkit/output/local_text.h"
 #include "doorkit/output/output_path.h"
 

@@ -9,16 +9,10 @@
 
 namespace doorkit {
 
-// The console blank, its cursor home: before a call, and after a local one.
-void ClearLocalScreen(Door& door);
 [[noreturn]] void DoorClose(Door& door);
 // Begins the call's ending for `reason` unless one is already under way;
 // whatever closes the call next reports that reason.
 void DoorBeginEnding(Door& door, DoorEnd reason);
 [[noreturn]] void DoorFatal(Door& door, std::string_view text);
-void HangUp(Door& door);
-[[noreturn]] void NoCarrierExit(Door& door);
-[[noreturn]] void TimeLimitExit(Door& door);
-void TimeWarning(Door& door, int32_t secondsLeft);
 
 }  // namespace doorkit

@@ -1,6 +1,7 @@
 #include "doorkit/call/timers.h"
 
 #include "doorkit/call/clock_count.h"
+#include "doorkit/call/timer_run.h"
 
 namespace doorkit {
 

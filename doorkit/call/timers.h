@@ -10,7 +10,5 @@ namespace doorkit {
 // Runs `job` every `seconds` from the kit's waits and sends, between two
 // steps of whatever the door is doing.
 void DoorAddTimer(Door& door, int seconds, std::function<void()> job);
-// Runs the timers that are due; the kit calls it on every status tick.
-void DoorRunTimers(Door& door);
 
 }  // namespace doorkit

@@ -8,7 +8,6 @@
 
 namespace doorkit {
 
-void WatchdogPoll(Door& door);
 void DoorWaitInput(Door& door);
 void ResetInactivity(Door& door);
 void SetInactivityLimit(Door& door, int minutes);

@@ -5,6 +5,7 @@
 
 #include "doorkit/output/caller_text.h"
 #include "doorkit/output/local_screen.h"
+#include "doorkit/output/local_side.h"
 
 namespace doorkit {
 namespace {

@@ -49,10 +49,4 @@ void DoorSetEmulation(Door& door, TerminalKind kind);
 // door flushes before long work of its own.
 void DoorFlush(Door& door);
 
-// The local side alone: interprets text on the local screen and draws the
-// console.
-void LocalWrite(Door& door, std::string_view text);
-// Draws what changed on the console (at most once per output or wait step).
-void LocalPresent(Door& door);
-
 }  // namespace doorkit

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/line_events.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"

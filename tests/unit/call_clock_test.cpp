@@ -5,6 +5,8 @@
 #include <string>
 
 #include "call_fixture.h"
+#include "doorkit/call/clock_count.h"
+#include "doorkit/call/status_line.h"
 
 namespace {
 

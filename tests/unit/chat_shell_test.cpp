@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "call_fixture.h"
+#include "doorkit/call/clock_count.h"
+#include "doorkit/call/status_line.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "call_fixture.h"
+#include "doorkit/call/call_endings.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "call_fixture.h"
+#include "doorkit/call/watchdog_poll.h"
 
 namespace {
 
