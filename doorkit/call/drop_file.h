@@ -17,7 +17,7 @@ struct DoorCaller {
   std::string Alias;     // the caller's handle; empty where the file has none
   std::string Location;  // where the caller calls from; empty where the file has none
   int Node = -1;         // the board's node; -1 when the file does not say
-  int Minutes = -1;      // minutes granted for the call; -1 when no number
+  int Minutes = 60;      // minutes granted for the call; -1 when the line is no number
   std::string MinutesText = "60";  // that line as written, for DoorCall's MinutesText
   int Emulation = 1;     // 0 plain, 1 ANSI, 2 AVATAR
   std::string GraphicsText = "1";  // the emulation for DoorCall's GraphicsText
