@@ -43,12 +43,14 @@ struct CallState {
   bool TimersRunning = false;  // a timer's job is running: no nested run
 };
 
+// What the watchdogs keep between two polls.
 struct WatchState {
   int32_t InactivityReference = 0;
   int InShell = 0;
   int TimeWarned = 0;
 };
 
+// The call clock's count of the caller's time.
 struct CallClock {
   int32_t StartTicks = 0;
   int64_t BudgetTicks = 0;  // 64 bits: minutes x 1092 overflows 32 for a huge grant
@@ -72,6 +74,7 @@ struct DoorTimer {
   std::function<void()> Job;
 };
 
+// The kit's state for one call; every kit call takes it.
 struct Door {
   explicit Door(platform::Platform os) : Os(os) { Screen.Video = &Os.Video; }
   Door(const Door&) = delete;

@@ -7,6 +7,7 @@
 
 namespace doorkit {
 
+// The text settings by their positions.
 enum class TextId : int {
   ChatStartText = 1,
   ChatHintText,
@@ -47,6 +48,7 @@ enum class TextId : int {
   MinutesSuffixText,  // 37
 };
 
+// The number settings by their positions.
 enum class NumberId : int {
   HangUpTicks = 1,
   PauseSeconds,
@@ -70,9 +72,11 @@ enum class NumberId : int {
   MultitaskerAware,  // 20
 };
 
+// How many text and number settings there are.
 inline constexpr int DoorTextCount = 37;
 inline constexpr int DoorNumberCount = 20;
 
+// The settings themselves, read by TextId and NumberId.
 struct DoorCall {
   std::array<std::string, DoorTextCount> Texts;  // position i at Texts[i - 1]
   std::array<int16_t, DoorNumberCount> Numbers{};

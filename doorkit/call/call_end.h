@@ -9,10 +9,12 @@
 
 namespace doorkit {
 
+// Ends the call and the program, the caller handed back to the board; never returns.
 [[noreturn]] void DoorClose(Door& door);
 // Begins the call's ending for `reason` unless one is already under way;
 // whatever closes the call next reports that reason.
 void DoorBeginEnding(Door& door, DoorEnd reason);
+// Shows the error prefix and text on the local screen and closes the call; never returns.
 [[noreturn]] void DoorFatal(Door& door, std::string_view text);
 
 }  // namespace doorkit

@@ -9,6 +9,7 @@
 
 namespace doorkit {
 
+// The stream switches a door was started with.
 struct DoorSwitches {
   int Socket = -1;           // --socket=N
   bool Stdio = false;        // --stdio

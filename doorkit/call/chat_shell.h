@@ -4,7 +4,9 @@
 
 namespace doorkit {
 
+// Runs the sysop's chat with the caller until the sysop presses Escape.
 void SysopChat(Door& door);
+// Runs a shell for the sysop, the caller told to wait, then repaints the door's screen.
 void SysopShell(Door& door);
 
 }  // namespace doorkit

@@ -8,6 +8,7 @@
 
 namespace doorkit {
 
+// The kind of drop file a path names.
 enum class DropFileFormat { None, Dorinfo, DoorSys, Door32 };
 
 // The caller as the board's drop file gives them.

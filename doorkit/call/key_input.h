@@ -11,6 +11,7 @@
 
 namespace doorkit {
 
+// The key texts of the cursor and editing keys, from either keyboard.
 inline const std::string KeyUp{"\0H", 2};
 inline const std::string KeyDown{"\0P", 2};
 inline const std::string KeyRight{"\0M", 2};
@@ -23,10 +24,15 @@ inline const std::string KeyDelete{"\0S", 2};
 // both, while DoorGetKey hands a door the byte as it came.
 inline bool IsBackspaceKey(std::string_view key) { return key == "\b" || key == "\x7F"; }
 
+// Returns the key waiting from the console or the caller, or the empty text; does not wait.
 std::string DoorPollKey(Door& door);
+// Waits for a key (the watchdogs running) and returns it.
 std::string DoorGetKey(Door& door);
+// Returns the next key with the caller's ANSI cursor keys as key texts; may be empty.
 std::string DoorReadKey(Door& door);
+// Runs the watchdogs' poll; returns 1 when a key waits, else 0.
 int InputWaiting(Door& door);
+// Waits up to `ticks` ticks for a key; returns 1 when one waits, else 0.
 int InputWithin(Door& door, int ticks);
 
 }  // namespace doorkit

@@ -31,8 +31,11 @@ PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port = {});
 // The same with the port's settings in and out through the arguments.
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine);
+// Runs a command with the console handed over, then repaints; the caller waits.
 void DoorRunProgram(Door& door, const std::string& command);
+// Asks the caller's terminal whether it speaks RIP; returns 1 when it does, else 0.
 int DetectRip(Door& door);
+// Returns up to `count` bytes the caller sends, each within half a second.
 std::string ReadAnswer(Door& door, int count);
 // Replaces the kit's copy of a number setting; an id outside 1-20 changes nothing.
 void SetDoorNumber(Door& door, NumberId id, int16_t value);
@@ -42,9 +45,13 @@ void SetDoorNumber(Door& door, int index, int16_t value);
 void SetDoorText(Door& door, TextId id, std::string_view text);
 // The same by the setting's position.
 void SetDoorText(Door& door, int index, std::string_view text);
+// Turns the carrier watchdog on (1) or off (0).
 void SetWatchCarrier(Door& door, int value);
+// Lets the sysop's hang-up and exit keys work (1) or not (0).
 void SetSysopExitKeys(Door& door, int value);
+// Lets the sysop's time keys work (1) or not (0).
 void SetSysopTimeKeys(Door& door, int value);
+// Returns the caller's emulation level: 0 plain text, 1 ANSI, 2 or more AVATAR.
 int GetEmulationLevel(const Door& door);
 
 }  // namespace doorkit

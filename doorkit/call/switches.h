@@ -42,6 +42,7 @@ struct GivenOption {
   std::string Word;   // the whole word, for messages
 };
 
+// What a door's command line gives.
 struct DoorCommandLine {
   bool HasPath = false;
   std::string Path;  // as given

@@ -8,8 +8,11 @@
 
 namespace doorkit {
 
+// Waits until a key waits, the watchdogs running; may end the call instead.
 void DoorWaitInput(Door& door);
+// Starts the inactivity count again from now.
 void ResetInactivity(Door& door);
+// Sets the inactivity limit; 0 turns it off.
 void SetInactivityLimit(Door& door, int minutes);
 
 }  // namespace doorkit

@@ -11,6 +11,7 @@
 
 namespace doorkit {
 
+// Where the interpreter stands in an ANSI sequence, music text or AVATAR code.
 enum class EscapeState : uint8_t { Normal, Escape, Sequence };
 enum class MusicState : uint8_t { None, Started, Playing };
 enum class AvatarState : uint8_t { None, Command, Arguments };
@@ -30,6 +31,7 @@ inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
 // units for its three bytes. 259 bytes make the longest AVATAR code, whose
 // walk may spend all that its bytes brought.
 inline constexpr int64_t WorkPerByte = 3072;
+// The work a byte may leave owing to the next.
 inline constexpr int64_t WorkKept = 259 * WorkPerByte;
 
 // The parameters of the ANSI sequence being read.
@@ -40,6 +42,7 @@ struct EscapeParams {
   bool ParamDigits = false;
 };
 
+// The local interpreter's state between two bytes.
 struct Interpreter {
   EscapeState Escape = EscapeState::Normal;
   EscapeParams Ansi;  // of a sequence cut between texts

@@ -11,6 +11,7 @@
 
 namespace doorkit {
 
+// The sysop's copy of the caller's screen: window, cursor and attribute.
 struct LocalScreen {
   platform::VideoMemory* Video = nullptr;  // where the cells live
   bool MonoAdapter = false;
@@ -28,8 +29,11 @@ struct LocalScreen {
   int64_t Work = 0;
 };
 
+// Sets the window the interpreter writes in, the cursor pulled into it.
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
+// Sets the cursor's cell offset from its row and column.
 inline void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
+// Writes a glyph at the cursor and moves it on, wrapping and scrolling.
 void LocalPutChar(LocalScreen& s, uint8_t b);
 // LocalPutChar for each leading byte of text that glyph admits, a row's
 // share at a time; returns how many bytes it wrote.
@@ -40,20 +44,32 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
 // would have left them, and the work counted is that of scrolling each
 // time. Returns how many bytes of text it took.
 size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph);
+// Moves the cursor to the window's left column.
 void LocalCarriageReturn(LocalScreen& s);
+// Moves the cursor down a row, scrolling the window at its bottom.
 void LocalLineFeed(LocalScreen& s);
+// Moves the cursor left a column and blanks that cell.
 void LocalBackspace(LocalScreen& s);
+// Moves the cursor to the next tab stop.
 void LocalTab(LocalScreen& s);
+// Blanks the window in the attribute and homes the cursor.
 void LocalClearWindow(LocalScreen& s);
+// Blanks the cursor's row from the cursor to the window's edge.
 void LocalClearToEol(LocalScreen& s);
+// Deletes the cell at the cursor, the rest of the row moving left.
 void LocalDeleteChar(LocalScreen& s);
+// Writes a glyph `count` times from the cursor.
 void LocalRepeatChar(LocalScreen& s, uint8_t b, int count);
+// Scrolls the window up a row.
 void LocalScrollUp(LocalScreen& s);
 // direction 1 scrolls down, anything else up; 0 lines blanks the rectangle.
 void LocalScrollArea(LocalScreen& s, int direction, int top, int left, int bottom, int right,
                      int lines, int attribute);
+// Fills lines x columns cells from the cursor with a glyph and attribute.
 void LocalFillArea(LocalScreen& s, uint8_t ch, uint8_t attr, int lines, int columns);
+// Pulls a position into the window.
 void LocalClamp(const LocalScreen& s, int& column, int& row);
+// Places the console's cursor where the local cursor is.
 void LocalPlaceCursor(LocalScreen& s);
 
 // The cell at row r, column c (1-based): character at [0], attribute at [1].

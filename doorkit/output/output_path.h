@@ -11,24 +11,38 @@
 
 namespace doorkit {
 
+// The line end: CR LF.
 inline constexpr std::string_view LineEnd = "\r\n";
+// The rubout that erases the character left of the cursor.
 inline constexpr std::string_view RuboutText = "\b \b";
+// The form feed that clears a plain-text or AVATAR caller's screen.
 inline constexpr std::string_view FormFeedText = "\f";
+// ANSI's colour reset and bold texts.
 inline constexpr std::string_view ResetText = "\x1B[0m";
 inline constexpr std::string_view BoldText = "\x1B[1m";
 // The clear at ANSI level homes the cursor itself: terminals of today
 // clear without moving it, where ANSI.SYS and BBS terminals home.
 inline constexpr std::string_view ClearText = "\x1B[0m\x1B[2J\x1B[H";
 
+// Sends text to the caller and the local screen, then ticks the status line.
 void DoorSend(Door& door, std::string_view text);
+// Sends text and a line end in one send.
 void DoorSendLine(Door& door, std::string_view text);
+// Sends `count` line ends (none for 0 or less).
 void DoorNewLines(Door& door, int count);
+// Erases `count` characters left of the cursor (none for 0 or less).
 void DoorRubout(Door& door, int count);
+// Clears the caller's and the local screen and redraws the status line.
 void DoorClearScreen(Door& door);
+// Resets the colour to light grey on black (nothing for plain text).
 void DoorResetColour(Door& door);
+// Moves the caller's cursor to row, column (plain text: down and along only).
 void DoorGotoXY(Door& door, int row, int column);
+// Moves the caller's cursor `count` columns right, as the caller's terminal moves.
 void DoorCursorForward(Door& door, int count);
+// Moves the caller's cursor `count` columns left, as the caller's terminal moves.
 void DoorCursorBack(Door& door, int count);
+// Changes the colour to foreground on background; sends only what changes.
 void DoorColour(Door& door, int foreground, int background);
 // The colour in use, for a prompt that draws in colours of its own to put
 // back when it is done.
@@ -36,8 +50,11 @@ struct SavedColour {
   int Foreground = 7;
   int Background = 0;
 };
+// Returns the colour in use.
 SavedColour SaveColour(const Door& door);
+// Changes the colour back to one SaveColour returned.
 void RestoreColour(Door& door, SavedColour saved);
+// Returns n in decimal, "-" before a negative one.
 std::string NumText(int16_t n);
 // Sets the caller's terminal kind: 0 plain text, 1 ANSI, 2 or more AVATAR.
 void DoorSetEmulation(Door& door, int level);

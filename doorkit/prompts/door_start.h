@@ -17,6 +17,7 @@
 #include "doorkit/door_call.h"
 
 namespace platform {
+// The Linux platform a start builds.
 class LinuxPlatform;
 }
 

@@ -7,10 +7,13 @@
 
 namespace doorkit {
 
-// Upper and lower case of the letters A-Z only; other bytes stay.
+// Returns c in upper case (letters A-Z only; other bytes stay).
 char UpperChar(char c);
+// Returns c in lower case (letters A-Z only).
 char LowerChar(char c);
+// Returns text in upper case (letters A-Z only).
 std::string UpperText(std::string_view text);
+// Returns text in lower case (letters A-Z only).
 std::string LowerText(std::string_view text);
 
 // Capitals at the start and after each of ' - . and the blank; the rest
