@@ -57,14 +57,17 @@ void WaitForKey(Door& door) {
 
 void Boxes(Door& door) {
   Heading(door, "Boxes: the four frame styles, without and with a shadow");
-  for (int style = 1; style <= 4; ++style) {
-    int left = 2 + (style - 1) * 19;
-    doorkit::DoorBox(door, left, 4, left + 14, 8, style, 0);
+  using doorkit::BoxStyle;
+  for (BoxStyle style :
+       {BoxStyle::Single, BoxStyle::DoubleHorizontal, BoxStyle::DoubleVertical, BoxStyle::Double}) {
+    const int number = static_cast<int>(style);
+    const int left = 2 + (number - 1) * 19;
+    doorkit::DoorBox(door, left, 4, left + 14, 8, style, doorkit::Shadow::None);
     doorkit::DoorGotoXY(door, 6, left + 4);
-    doorkit::DoorSend(door, "Style " + std::to_string(style));
-    doorkit::DoorBox(door, left, 11, left + 14, 15, style, 1);
+    doorkit::DoorSend(door, "Style " + std::to_string(number));
+    doorkit::DoorBox(door, left, 11, left + 14, 15, style, doorkit::Shadow::Cast);
     doorkit::DoorGotoXY(door, 13, left + 4);
-    doorkit::DoorSend(door, "Shadow " + std::to_string(style));
+    doorkit::DoorSend(door, "Shadow " + std::to_string(number));
   }
   doorkit::DoorGotoXY(door, 18, 1);
 }
@@ -72,34 +75,26 @@ void Boxes(Door& door) {
 void MaskedInput(Door& door) {
   Heading(door, "Masked input");
   doorkit::DoorSend(door, "Telephone number: ");
-  std::string number;
-  doorkit::DoorMaskedInput(door, "(999) 999-9999", number);
-  ShowResult(door, number);
+  ShowResult(door, doorkit::DoorMaskedInput(door, "(999) 999-9999"));
 }
 
 void ChooseFromBar(Door& door) {
   Heading(door, "Choose from a bar (cursor keys, blank, Enter)");
   const std::string options = "Yes;No;Maybe";
   doorkit::DoorSend(door, "Well? ");
-  int chosen = 0;
-  doorkit::DoorBarMenu(door, options, 1, chosen);
-  std::vector<std::string> items;
-  int count = 10;
-  doorkit::SplitText(options, items, count, ";");
-  ShowResult(door, chosen >= 1 && chosen <= count ? items[static_cast<size_t>(chosen - 1)] : "");
+  const int chosen = doorkit::DoorBarMenu(door, options);
+  const std::vector<std::string> items = doorkit::SplitText(options, ";", 10);
+  ShowResult(door, chosen >= 1 ? items[static_cast<size_t>(chosen - 1)] : "");
 }
 
 void ScreenFile(Door& door, const std::string& dir) {
   Heading(door, "Screen file");
-  std::string key;
-  doorkit::DoorShowScreenFile(door, dir + "KDSCREEN", "Q", key, 0);
-  ShowResult(door, key);
+  ShowResult(door, doorkit::DoorShowScreenFile(door, dir + "KDSCREEN", "Q", doorkit::ScreenEnd::Wait));
 }
 
 void NamesAndPaths(Door& door) {
   Heading(door, "Names and paths");
-  std::string name;
-  doorkit::DoorInputLine(door, "Your name: ", name, 15, 1, 40);
+  const std::string name = doorkit::DoorInputLine(door, "Your name: ", 15, 1, 40);
   ShowResult(door, doorkit::ProperName(name));
   doorkit::DoorSendLine(door, "Program directory: " + doorkit::ProgramDirectory(door));
 }
@@ -125,19 +120,19 @@ int main(int argc, char** argv) {
   const std::string dir = doorkit::ProgramDirectory(door);
   const std::vector<std::string> items{"Boxes",     "Masked input", "Choose from a bar", "Screen file",
                                        "Type a file", "Page a file", "Names and paths",   "Quit"};
+  using doorkit::StopKey;
   for (;;) {
     Clear(door);
     Welcome(door, start.Caller(), minutes);
-    int choice = 0;
-    doorkit::DoorLightBarMenu(door, " Kit demo ", items, static_cast<int>(items.size()), choice, 7, 14,
-                              1, 5, 4, 1);
+    const int choice = doorkit::DoorLightBarMenu(door, " Kit demo ", items, 7, 14, 1, 5,
+                                                 doorkit::BoxStyle::Double, doorkit::Shadow::Cast);
     switch (choice) {
       case 1: Boxes(door); break;
       case 2: MaskedInput(door); break;
       case 3: ChooseFromBar(door); break;
       case 4: ScreenFile(door, dir); break;
-      case 5: Clear(door), doorkit::DoorTypeFile(door, dir + "KDLINES.TXT", 0); break;
-      case 6: Clear(door), doorkit::DoorPageFile(door, dir + "KDLINES.TXT", 0); break;
+      case 5: Clear(door), doorkit::DoorTypeFile(door, dir + "KDLINES.TXT", StopKey::Offered); break;
+      case 6: Clear(door), doorkit::DoorPageFile(door, dir + "KDLINES.TXT", StopKey::Offered); break;
       case 7: NamesAndPaths(door); break;
       default: doorkit::DoorClose(door);
     }
