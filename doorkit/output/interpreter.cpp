@@ -313,15 +313,6 @@ void InterpretWalked(LocalScreen& s, Interpreter& term, const uint8_t* p, const 
   Interpret(s, term, p, end, false);
 }
 
-void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
-  s.Attribute = 7;
-  s.ScreenRows = screenRows;
-  InterpreterReset(term);
-  term.WorkLimit = s.Work;  // no budget until text brings it
-  term.AnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-  LocalSetWindow(s, 1, 1, 80, screenRows);
-}
-
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   Interpret(s, term, p, p + text.size(), true);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "doorkit/output/interpreter.h"
 
 namespace doorkit {
 namespace {
@@ -29,6 +30,15 @@ void AdvanceAfterPut(LocalScreen& s) {
 }
 
 }  // namespace
+
+void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
+  s.Attribute = 7;
+  s.ScreenRows = screenRows;
+  InterpreterReset(term);
+  term.WorkLimit = s.Work;  // no budget until text brings it
+  term.AnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+  LocalSetWindow(s, 1, 1, 80, screenRows);
+}
 
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom) {
   s.RowStride = 160;

@@ -19,9 +19,13 @@ LAYERS = [
     ("kit", ["doorkit/zediraz2.h"]),
     ("app", ["app/"]),
 ]
-# Files that are one part of the kit in two, calling each other by design:
-# the interpreter and its AVATAR side, which interprets repeated patterns.
-PARTS = {"doorkit/output/avatar": "doorkit/output/interpreter"}
+# Files that are one part of the kit, calling each other by design: the
+# interpreter, its AVATAR side (which interprets repeated patterns) and
+# the local screen that it draws on and that starts it.
+PARTS = {
+    "doorkit/output/avatar": "doorkit/output/interpreter",
+    "doorkit/output/local_screen": "doorkit/output/interpreter",
+}
 # Doors built as other authors would build them: the kit alone.
 EXAMPLES = ("examples/", ["doorkit/"])
 
