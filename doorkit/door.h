@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "doorkit/door_call.h"
-#include "doorkit/output/interpreter.h"
-#include "doorkit/output/local_screen.h"
+#include "doorkit/output/screen_state.h"
 #include "platform/cp437_utf8.h"
 #include "platform/platform.h"
 

@@ -11,6 +11,7 @@
 #include "doorkit/call/watchdog_poll.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
+#include "doorkit/output/interpreter.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {

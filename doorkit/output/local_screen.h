@@ -7,27 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doorkit/output/screen_state.h"
 #include "platform/video.h"
 
 namespace doorkit {
-
-// The sysop's copy of the caller's screen: window, cursor and attribute.
-struct LocalScreen {
-  platform::VideoMemory* Video = nullptr;  // where the cells live
-  bool MonoAdapter = false;
-  int RowStride = 160;
-  int WindowLeft = 1, WindowTop = 1, WindowRight = 80, WindowBottom = 25;
-  int CursorCol = 1, CursorRow = 1;
-  int SavedCol = 1, SavedRow = 1;
-  int Attribute = 7;
-  int CellOffset = 0;
-  bool InsertMode = false;
-  int ScreenRows = 24;  // rows the door uses, as DoorOpen capped them
-  // Units of work done on this screen since it was made: one a byte
-  // interpreted, one a cell written, cleared, moved or scrolled. The
-  // interpreter's budget is counted against it.
-  int64_t Work = 0;
-};
 
 // Sets the window the interpreter writes in, the cursor pulled into it.
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);

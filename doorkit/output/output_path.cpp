@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/output/caller_text.h"
+#include "doorkit/output/interpreter.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
 

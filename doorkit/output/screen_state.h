@@ -1,0 +1,79 @@
+#pragma once
+// The records of the local screen and of the interpreter that writes on
+// it, as the Door record holds them; their operations are the kit's own.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+namespace doorkit {
+
+// The sysop's copy of the caller's screen: window, cursor and attribute.
+struct LocalScreen {
+  platform::VideoMemory* Video = nullptr;  // where the cells live
+  bool MonoAdapter = false;
+  int RowStride = 160;
+  int WindowLeft = 1, WindowTop = 1, WindowRight = 80, WindowBottom = 25;
+  int CursorCol = 1, CursorRow = 1;
+  int SavedCol = 1, SavedRow = 1;
+  int Attribute = 7;
+  int CellOffset = 0;
+  bool InsertMode = false;
+  int ScreenRows = 24;  // rows the door uses, as DoorOpen capped them
+  // Units of work done on this screen since it was made: one a byte
+  // interpreted, one a cell written, cleared, moved or scrolled. The
+  // interpreter's budget is counted against it.
+  int64_t Work = 0;
+};
+
+// Where the interpreter stands in an ANSI sequence, music text or AVATAR code.
+enum class EscapeState : uint8_t { Normal, Escape, Sequence };
+enum class MusicState : uint8_t { None, Started, Playing };
+enum class AvatarState : uint8_t { None, Command, Arguments };
+
+// Bounds on the repeat-pattern walk, which the codes alone leave unbounded
+// (a pattern can rewrite its own front for ever, or complete another
+// repeat-pattern code while it is walked).
+inline constexpr size_t AvatarPatternCap = 65536;  // bytes of a rewritten pattern
+inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
+
+// The interpreter's work is bounded by its input. Every byte of text adds
+// WorkPerByte units to what the screen's Work may reach; what a byte leaves
+// unspent is kept for the bytes after it, up to WorkKept. Walks end when
+// the screen's Work reaches the limit; nothing else is ever cut. The
+// dearest byte outside a walk is a form feed, 2,001 units; the dearest
+// code a repeated character that scrolls a full window four times, 8,258
+// units for its three bytes. 259 bytes make the longest AVATAR code, whose
+// walk may spend all that its bytes brought.
+inline constexpr int64_t WorkPerByte = 3072;
+// The work a byte may leave owing to the next.
+inline constexpr int64_t WorkKept = 259 * WorkPerByte;
+
+// The parameters of the ANSI sequence being read.
+struct EscapeParams {
+  std::array<int16_t, 11> Params{};
+  int ParamCount = 0;
+  int ParamValue = 0;
+  bool ParamDigits = false;
+};
+
+// The local interpreter's state between two bytes.
+struct Interpreter {
+  EscapeState Escape = EscapeState::Normal;
+  EscapeParams Ansi;  // of a sequence cut between texts
+  MusicState Music = MusicState::None;
+  AvatarState Avatar = AvatarState::None;
+  int AvatarArgsWanted = 0;  // n of Arguments(n)
+  uint8_t AvatarCommand = 0;
+  std::string AvatarArgs;
+  std::string AvatarPattern;
+  bool AvatarEnabled = true;
+  std::array<uint8_t, 8> AnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
+  // How deep walks are nested, and the screen's Work at which they end.
+  int WalkDepth = 0;
+  int64_t WorkLimit = 0;
+};
+
+}  // namespace doorkit
