@@ -45,8 +45,7 @@ class PromptsByLevelTest : public promptstest::PromptTest {
         EXPECT_FALSE(hasAvatar) << p.name;
       } else {
         // No ANSI move or colour for an AVATAR caller.
-        for (const char* ansi : {"C", "D", "H", "m"})
-          EXPECT_EQ(sent.find("\x1B["), std::string::npos) << p.name << " sends ANSI, " << ansi;
+        EXPECT_EQ(sent.find("\x1B["), std::string::npos) << p.name << ": " << ::testing::PrintToString(sent);
       }
       for (const std::string& part : level == 0 ? p.plain : level == 1 ? p.ansi : p.avatar)
         EXPECT_NE(sent.find(part), std::string::npos)
