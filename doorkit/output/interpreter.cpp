@@ -7,6 +7,7 @@
 #include <array>
 
 #include "doorkit/output/avatar.h"
+#include "doorkit/output/local_screen_cells.h"
 
 namespace doorkit {
 namespace {
@@ -237,11 +238,107 @@ void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
   }
 }
 
+// The common bytes of art in one loop, with the cursor, the attribute and
+// the work done in locals (stores into the cells could alias the records):
+// glyph runs inside the window, CR, LF above the bottom row, and whole
+// colour and cursor-move sequences. It stops, with the records brought up
+// to date, at the first byte that needs more (any other control, a wrap on
+// the bottom row, a sequence of another kind or cut by the text's end),
+// which the steps in NormalRun take from there.
+const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  const int left = s.WindowLeft, top = s.WindowTop, right = s.WindowRight, bottom = s.WindowBottom;
+  int col = s.CursorCol, row = s.CursorRow;
+  if (s.InsertMode || col < left || col > right || row < top || row > bottom) return p;
+  const int stride = s.RowStride;
+  uint8_t* const cells = s.Video->Bytes.data();
+  int attr = s.Attribute;
+  int64_t work = 0;
+  const bool mono = s.MonoAdapter;
+  const std::array<uint8_t, 8> ansiToPc = t.AnsiToPc;
+  auto at = [&] { return cells + (row - 1) * stride + col * 2 - 2; };
+  uint8_t* cell = at();
+  while (p < end) {
+    const uint8_t b = *p;
+    if (Glyphs[b]) {
+      // Up to the cell before the right edge in one go; the edge cell wraps.
+      const size_t room = std::min(static_cast<size_t>(end - p), static_cast<size_t>(right - col));
+      const size_t n = LocalGlyphCells(cell, p, room, static_cast<uint8_t>(attr), Glyphs);
+      p += n;
+      col += static_cast<int>(n);
+      cell += n * 2;
+      work += static_cast<int64_t>(n);
+      if (p == end || !Glyphs[*p]) continue;
+      if (row == bottom) break;  // the wrap scrolls
+      cell[0] = *p++;
+      cell[1] = static_cast<uint8_t>(attr);
+      work += 1;
+      col = left;
+      row += 1;
+      cell = at();
+    } else if (b == '\r') {
+      col = left;
+      cell = at();
+      ++p;
+    } else if (b == '\n' && row < bottom) {
+      row += 1;
+      cell += stride;
+      ++p;
+    } else if (b == Esc && end - p > 1 && p[1] == '[') {
+      EscapeParams q;
+      StartParams(q);
+      const uint8_t* final = Parameters(q, p + 2, end);
+      if (final == end) break;
+      switch (*final) {
+        case 'm':
+          if (q.ParamCount == 0) {
+            attr = AttributeAfter(attr, 0, mono, ansiToPc);
+          } else {
+            for (int i = 0; i < q.ParamCount; ++i) attr = AttributeAfter(attr, q.Params[static_cast<size_t>(i)], mono, ansiToPc);
+          }
+          break;
+        case 'C':
+          col = std::min(col + Count(q.Params[0]), right);
+          break;
+        case 'D':
+          col = std::max(col - Count(q.Params[0]), left);
+          break;
+        case 'A':
+          row = std::max(row - Count(q.Params[0]), top);
+          break;
+        case 'B':
+          row = std::min(row + Count(q.Params[0]), bottom);
+          break;
+        case 'H':
+        case 'f':
+          row = std::min(Count(q.Params[0]) + top - 1, bottom);
+          col = std::min(Count(q.Params[1]) + left - 1, right);
+          break;
+        default:
+          goto done;
+      }
+      t.Avatar = AvatarState::None;
+      cell = at();
+      p = final + 1;
+    } else {
+      break;
+    }
+  }
+done:
+  s.CursorCol = col;
+  s.CursorRow = row;
+  s.CellOffset = static_cast<int>(cell - cells);
+  s.Attribute = attr;
+  s.Work += work;
+  return p;
+}
+
 // Normal bytes: runs of glyphs, line ends and whole ANSI sequences in tight
 // loops, the rest one at a time; returns where the state left Normal or the
 // text ended.
 const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
   while (p < end) {
+    p = FastRun(s, t, p, end);
+    if (p == end) break;
     uint8_t b = *p;
     if (Glyphs[b]) {
       p += LocalPutRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);

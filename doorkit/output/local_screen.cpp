@@ -1,10 +1,10 @@
 #include "doorkit/output/local_screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "doorkit/output/interpreter.h"
+#include "doorkit/output/local_screen_cells.h"
 
 namespace doorkit {
 namespace {
@@ -71,37 +71,6 @@ void LocalPutChar(LocalScreen& s, uint8_t b) {
   AdvanceAfterPut(s);
 }
 
-namespace {
-
-// Eight bytes of text as eight cells in `attr`, merged into the cells at
-// `cell` for the first `count` of them only, without a branch on count:
-// runs in real art are short and of every length.
-void PutEightCells(uint8_t* cell, uint64_t bytes, size_t count, uint8_t attr) {
-  auto spread = [](uint64_t v) {
-    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
-    return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-  };
-  const uint64_t attrs = attr * 0x0100010001000100ull;
-  uint64_t cells[2] = {spread(bytes & 0xFFFFFFFFu) | attrs, spread(bytes >> 32) | attrs};
-  uint64_t old[2];
-  std::memcpy(old, cell, sizeof old);
-  const size_t bits = count * 16;  // 0 to 128
-  const uint64_t lowMask = bits >= 64 ? ~0ull : (1ull << (bits & 63)) - 1;
-  const uint64_t highMask = bits >= 128 ? ~0ull : bits <= 64 ? 0 : (1ull << ((bits - 64) & 63)) - 1;
-  cells[0] = (cells[0] & lowMask) | (old[0] & ~lowMask);
-  cells[1] = (cells[1] & highMask) | (old[1] & ~highMask);
-  std::memcpy(cell, cells, sizeof cells);
-}
-
-// How many of eight bytes, from the first, are 0x20 or above (and so
-// plain glyphs): the lowest byte below 0x20 is found exactly.
-size_t LeadingHighBytes(uint64_t bytes) {
-  uint64_t below = (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
-  return below == 0 ? 8 : static_cast<size_t>(std::countr_zero(below)) / 8;
-}
-
-}  // namespace
-
 size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool, 256>& glyph) {
   size_t at = 0;
   if (s.InsertMode) {
@@ -118,21 +87,8 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
     size_t stop = std::min(text.size(), at + room);
     uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
     size_t from = at;
-    if constexpr (std::endian::native == std::endian::little) {
-      while (stop - at >= 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, text.data() + at, sizeof bytes);
-        size_t count = LeadingHighBytes(bytes);
-        PutEightCells(cell, bytes, count, attr);
-        at += count;
-        cell += count * 2;
-        if (count < 8) break;
-      }
-    }
-    for (; at < stop && glyph[static_cast<uint8_t>(text[at])]; ++at, cell += 2) {
-      cell[0] = static_cast<uint8_t>(text[at]);
-      cell[1] = attr;
-    }
+    at += LocalGlyphCells(cell, reinterpret_cast<const uint8_t*>(text.data()) + at, stop - at, attr, glyph);
+    cell += (at - from) * 2;
     s.CursorCol += static_cast<int>(at - from);
     s.CellOffset += static_cast<int>(at - from) * 2;
     s.Work += static_cast<int64_t>(at - from);
