@@ -56,11 +56,10 @@ void StartParams(EscapeParams& q) {
 }
 
 // Attribute codes as data: which bits a code keeps, which it sets, and for
-// the colour codes where the PC colour goes. Read without branching on the
-// code, which in real art changes with every run.
+// the colour codes where the PC colour goes.
 enum CodeKind : uint8_t { NoEffect, Reset, Bright, Blink, Reverse, Foreground, Background, KindCount };
-constexpr std::array<CodeKind, 49> CodeKinds = [] {
-  std::array<CodeKind, 49> kinds{};
+constexpr std::array<CodeKind, CodeEffectCount> CodeKinds = [] {
+  std::array<CodeKind, CodeEffectCount> kinds{};
   kinds[0] = Reset;
   kinds[1] = Bright;
   kinds[5] = Blink;
@@ -69,29 +68,51 @@ constexpr std::array<CodeKind, 49> CodeKinds = [] {
   for (int c = 40; c <= 47; ++c) kinds[c] = Background;
   return kinds;
 }();
-constexpr std::array<uint8_t, KindCount> KeptBits = {0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xF8, 0x8F};
+constexpr std::array<uint8_t, KindCount> KeptBits = {0xFF, 0x00, 0xFF, 0xFF, 0x88, 0xF8, 0x8F};
 constexpr std::array<uint8_t, KindCount> SetBits = {0x00, 0x07, 0x08, 0x80, 0x00, 0x00, 0x00};
 constexpr std::array<uint8_t, KindCount> ColourShift = {8, 8, 8, 8, 8, 0, 4};  // 8: no colour
 constexpr std::array<uint8_t, KindCount> ColourBase = {0, 0, 0, 0, 0, 30, 40};
 
-int AttributeAfter(int a, int code, bool mono, const std::array<uint8_t, 8>& ansiToPc) {
-  CodeKind kind = CodeKinds[static_cast<size_t>(std::min(code, 48))];
-  if (kind == Reverse)  // foreground and background swap, bright and blink stay
-    return (a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07);
-  if (mono && kind >= Foreground) kind = NoEffect;
-  int colour = ansiToPc[static_cast<size_t>((code - ColourBase[kind]) & 7)] << ColourShift[kind];
-  return (a & KeptBits[kind]) | SetBits[kind] | (colour & 0xFF);
+// Each code's effect for this screen's adapter and colour map, as masks
+// (see CodeEffect), made again only when either has changed; reverse
+// swaps foreground and background and keeps bright and blink.
+const std::array<uint32_t, CodeEffectCount>& CodeEffects(Interpreter& t, bool mono) {
+  if (!t.CodeEffectsMade || t.CodeEffectsMono != mono || t.CodeEffectsMap != t.AnsiToPc) {
+    for (size_t code = 0; code < CodeEffectCount; ++code) {
+      CodeKind kind = CodeKinds[code];
+      if (mono && kind >= Foreground) kind = NoEffect;
+      const uint32_t colour = (t.AnsiToPc[(code - ColourBase[kind]) & 7] << ColourShift[kind]) & 0xFF;
+      t.CodeEffectList[code] = KeptBits[kind] | (SetBits[kind] | colour) << 8 | (kind == Reverse ? 0x77u : 0u) << 16;
+    }
+    t.CodeEffectsMade = true;
+    t.CodeEffectsMono = mono;
+    t.CodeEffectsMap = t.AnsiToPc;
+  }
+  return t.CodeEffectList;
 }
 
-// ESC [ ... m: the stored codes in order, none meaning 0.
+// The attribute after code: (a & kept) | set | (a with its colours swapped
+// & swap), without a branch on the code, which in real art changes with
+// every run.
+int AttributeAfter(int a, int code, const std::array<uint32_t, CodeEffectCount>& effects) {
+  const uint32_t e = effects[static_cast<size_t>(std::min(code, static_cast<int>(CodeEffectCount) - 1))];
+  const auto swapped = static_cast<uint32_t>(((a & 0x07) << 4) | ((a >> 4) & 0x07));
+  return static_cast<int>((static_cast<uint32_t>(a) & e & 0xFF) | ((e >> 8) & 0xFF) | (swapped & (e >> 16)));
+}
+
+// The attribute after the stored codes in order, none meaning 0. Most
+// sequences hold one to three codes, in no order that a branch could
+// learn: those three are taken without a branch on how many there are.
+int AttributesAfter(int a, const EscapeParams& q, const std::array<uint32_t, CodeEffectCount>& effects) {
+  const int first = q.ParamCount == 0 ? 0 : q.Params[0];
+  a = AttributeAfter(a, first, effects);
+  for (int i = 1; i < q.ParamCount; ++i) a = AttributeAfter(a, q.Params[static_cast<size_t>(i)], effects);
+  return a;
+}
+
+// ESC [ ... m: the cursor stays.
 void SelectGraphicRendition(LocalScreen& s, Interpreter& t, EscapeParams& q) {
-  if (q.ParamCount == 0) {
-    q.Params[0] = 0;
-    q.ParamCount = 1;
-  }
-  int a = s.Attribute;
-  for (int i = 0; i < q.ParamCount; ++i) a = AttributeAfter(a, q.Params[static_cast<size_t>(i)], s.MonoAdapter, t.AnsiToPc);
-  s.Attribute = a;
+  s.Attribute = AttributesAfter(s.Attribute, q, CodeEffects(t, s.MonoAdapter));
   Normal(t);
 }
 
@@ -131,30 +152,47 @@ const uint8_t* Parameters(EscapeParams& q, const uint8_t* p, const uint8_t* end)
   return p;
 }
 
+struct Window {
+  int left, top, right, bottom;
+};
+
+// The cursor moves, kept in the window: false for a final that is not one.
+bool MoveCursor(uint8_t final, const EscapeParams& q, Window w, int& row, int& col) {
+  switch (final) {
+    case 'H':
+    case 'f':  // cursor position, window-relative
+      row = std::min(Count(q.Params[0]) + w.top - 1, w.bottom);
+      col = std::min(Count(q.Params[1]) + w.left - 1, w.right);
+      return true;
+    case 'A':  // cursor up
+      row = std::max(row - Count(q.Params[0]), w.top);
+      return true;
+    case 'B':  // cursor down, no scrolling
+      row = std::min(row + Count(q.Params[0]), w.bottom);
+      return true;
+    case 'C':  // cursor forward
+      col = std::min(col + Count(q.Params[0]), w.right);
+      return true;
+    case 'D':  // cursor back
+      col = std::max(col - Count(q.Params[0]), w.left);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The byte that ends an ANSI sequence.
 void SequenceFinal(LocalScreen& s, Interpreter& t, EscapeParams& q, uint8_t b) {
+  if (MoveCursor(b, q, {s.WindowLeft, s.WindowTop, s.WindowRight, s.WindowBottom}, s.CursorRow, s.CursorCol)) {
+    Normal(t);
+    LocalCellOffset(s);
+    return;
+  }
   switch (b) {
     case 'M':  // ANSI music
       t.Escape = EscapeState::Sequence;
       t.Music = MusicState::Started;
       return;
-    case 'H':
-    case 'f':  // cursor position, window-relative
-      s.CursorRow = std::min(Count(q.Params[0]) + s.WindowTop - 1, s.WindowBottom);
-      s.CursorCol = std::min(Count(q.Params[1]) + s.WindowLeft - 1, s.WindowRight);
-      break;
-    case 'A':  // cursor up
-      s.CursorRow = std::max(s.CursorRow - Count(q.Params[0]), s.WindowTop);
-      break;
-    case 'B':  // cursor down, no scrolling
-      s.CursorRow = std::min(s.CursorRow + Count(q.Params[0]), s.WindowBottom);
-      break;
-    case 'C':  // cursor forward
-      s.CursorCol = std::min(s.CursorCol + Count(q.Params[0]), s.WindowRight);
-      break;
-    case 'D':  // cursor back
-      s.CursorCol = std::max(s.CursorCol - Count(q.Params[0]), s.WindowLeft);
-      break;
     case 's':
       s.SavedCol = s.CursorCol;
       s.SavedRow = s.CursorRow;
@@ -253,8 +291,7 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   uint8_t* const cells = s.Video->Bytes.data();
   int attr = s.Attribute;
   int64_t work = 0;
-  const bool mono = s.MonoAdapter;
-  const std::array<uint8_t, 8> ansiToPc = t.AnsiToPc;
+  const std::array<uint32_t, CodeEffectCount>* effects = nullptr;  // at the first colour code
   auto at = [&] { return cells + (row - 1) * stride + col * 2 - 2; };
   uint8_t* cell = at();
   while (p < end) {
@@ -288,33 +325,11 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       StartParams(q);
       const uint8_t* final = Parameters(q, p + 2, end);
       if (final == end) break;
-      switch (*final) {
-        case 'm':
-          if (q.ParamCount == 0) {
-            attr = AttributeAfter(attr, 0, mono, ansiToPc);
-          } else {
-            for (int i = 0; i < q.ParamCount; ++i) attr = AttributeAfter(attr, q.Params[static_cast<size_t>(i)], mono, ansiToPc);
-          }
-          break;
-        case 'C':
-          col = std::min(col + Count(q.Params[0]), right);
-          break;
-        case 'D':
-          col = std::max(col - Count(q.Params[0]), left);
-          break;
-        case 'A':
-          row = std::max(row - Count(q.Params[0]), top);
-          break;
-        case 'B':
-          row = std::min(row + Count(q.Params[0]), bottom);
-          break;
-        case 'H':
-        case 'f':
-          row = std::min(Count(q.Params[0]) + top - 1, bottom);
-          col = std::min(Count(q.Params[1]) + left - 1, right);
-          break;
-        default:
-          goto done;
+      if (*final == 'm') {  // most sequences in art
+        if (effects == nullptr) effects = &CodeEffects(t, s.MonoAdapter);
+        attr = AttributesAfter(attr, q, *effects);
+      } else if (!MoveCursor(*final, q, {left, top, right, bottom}, row, col)) {
+        break;  // the steps take the sequence whole
       }
       t.Avatar = AvatarState::None;
       cell = at();
@@ -323,7 +338,6 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       break;
     }
   }
-done:
   s.CursorCol = col;
   s.CursorRow = row;
   s.CellOffset = static_cast<int>(cell - cells);

@@ -51,6 +51,11 @@ inline constexpr int64_t WorkPerByte = 3072;
 // The work a byte may leave owing to the next.
 inline constexpr int64_t WorkKept = 259 * WorkPerByte;
 
+// What each attribute code up to 48 does (a higher code does what 48 does):
+// bits 0-7 the attribute bits it keeps, 8-15 those it sets, 16-23 those
+// it takes from the attribute with foreground and background swapped.
+inline constexpr size_t CodeEffectCount = 49;
+
 // The parameters of the ANSI sequence being read.
 struct EscapeParams {
   std::array<int16_t, 11> Params{};
@@ -71,6 +76,11 @@ struct Interpreter {
   std::string AvatarPattern;
   bool AvatarEnabled = true;
   std::array<uint8_t, 8> AnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
+  // The attribute codes' effects, made for this colour map and adapter.
+  std::array<uint32_t, CodeEffectCount> CodeEffectList{};
+  std::array<uint8_t, 8> CodeEffectsMap{};
+  bool CodeEffectsMono = false;
+  bool CodeEffectsMade = false;
   // How deep walks are nested, and the screen's Work at which they end.
   int WalkDepth = 0;
   int64_t WorkLimit = 0;
