@@ -131,23 +131,33 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
   for (int row = s.WindowTop + kept; row <= s.WindowBottom; ++row) BlankCells(s, LocalCell(s, row, 1), platform::VideoCols);
   // Line i of the lines after this LF ends `lines - i` rows above the bottom.
   int row = s.WindowBottom - lines + 1, col = s.CursorCol;
+  // The glyphs between line ends go to their row in runs, the work in a
+  // local (stores into the cells could alias the screen's record).
   const auto attr = static_cast<uint8_t>(s.Attribute);
-  for (size_t i = 0; i < taken; ++i) {
-    auto b = static_cast<uint8_t>(text[i]);
-    if (b == '\n') {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  int64_t written = 0;
+  for (size_t i = 0; i < taken;) {
+    if (bytes[i] == '\n') {
       ++row;
-    } else if (b == '\r') {
+      ++i;
+    } else if (bytes[i] == '\r') {
       col = 1;
+      ++i;
     } else {
+      // The scan above let a glyph in only before the right edge.
+      size_t n = 0;
       if (row >= s.WindowTop) {
-        uint8_t* cell = LocalCell(s, row, col);
-        cell[0] = b;
-        cell[1] = attr;
+        const size_t room = std::min(taken - i, static_cast<size_t>(s.WindowRight - col));
+        n = LocalGlyphCells(LocalCell(s, row, col), bytes + i, room, attr, glyph);
+      } else {  // a line the later line feeds scroll away
+        while (i + n < taken && glyph[bytes[i + n]]) ++n;
       }
-      ++col;
-      s.Work += 1;
+      i += n;
+      col += static_cast<int>(n);
+      written += static_cast<int64_t>(n);
     }
   }
+  s.Work += written;
   s.Work += int64_t{lines} * height * platform::VideoCols - (height - kept) * platform::VideoCols;
   s.CursorCol = col;
   LocalCellOffset(s);
