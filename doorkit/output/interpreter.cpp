@@ -284,6 +284,8 @@ void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
 // the bottom row, a sequence of another kind or cut by the text's end),
 // which the steps in NormalRun take from there.
 const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  // Walks hand on AVATAR codes a few bytes at a time: those leave at once.
+  if (!Glyphs[*p] && *p != Esc && *p != '\r' && *p != '\n') return p;
   const int left = s.WindowLeft, top = s.WindowTop, right = s.WindowRight, bottom = s.WindowBottom;
   int col = s.CursorCol, row = s.CursorRow;
   if (s.InsertMode || col < left || col > right || row < top || row > bottom) return p;
