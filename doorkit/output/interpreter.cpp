@@ -157,24 +157,24 @@ struct Window {
 };
 
 // The cursor moves, kept in the window: false for a final that is not one.
-bool MoveCursor(uint8_t final, const EscapeParams& q, Window w, int& row, int& col) {
+bool MoveCursor(uint8_t final, int first, int second, Window w, int& row, int& col) {
   switch (final) {
     case 'H':
     case 'f':  // cursor position, window-relative
-      row = std::min(Count(q.Params[0]) + w.top - 1, w.bottom);
-      col = std::min(Count(q.Params[1]) + w.left - 1, w.right);
+      row = std::min(Count(first) + w.top - 1, w.bottom);
+      col = std::min(Count(second) + w.left - 1, w.right);
       return true;
     case 'A':  // cursor up
-      row = std::max(row - Count(q.Params[0]), w.top);
+      row = std::max(row - Count(first), w.top);
       return true;
     case 'B':  // cursor down, no scrolling
-      row = std::min(row + Count(q.Params[0]), w.bottom);
+      row = std::min(row + Count(first), w.bottom);
       return true;
     case 'C':  // cursor forward
-      col = std::min(col + Count(q.Params[0]), w.right);
+      col = std::min(col + Count(first), w.right);
       return true;
     case 'D':  // cursor back
-      col = std::max(col - Count(q.Params[0]), w.left);
+      col = std::max(col - Count(first), w.left);
       return true;
     default:
       return false;
@@ -183,7 +183,7 @@ bool MoveCursor(uint8_t final, const EscapeParams& q, Window w, int& row, int& c
 
 // The byte that ends an ANSI sequence.
 void SequenceFinal(LocalScreen& s, Interpreter& t, EscapeParams& q, uint8_t b) {
-  if (MoveCursor(b, q, {s.WindowLeft, s.WindowTop, s.WindowRight, s.WindowBottom}, s.CursorRow, s.CursorCol)) {
+  if (MoveCursor(b, q.Params[0], q.Params[1], {s.WindowLeft, s.WindowTop, s.WindowRight, s.WindowBottom}, s.CursorRow, s.CursorCol)) {
     Normal(t);
     LocalCellOffset(s);
     return;
@@ -323,6 +323,42 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       cell += stride;
       ++p;
     } else if (b == Esc && end - p > 1 && p[1] == '[') {
+      // The common shapes first: one to four numbers of one or two digits
+      // each, then the final. Anything else goes to the general rules.
+      int v[4] = {1, 1, 1, 1};
+      int n = 0;
+      const uint8_t* c = p + 2;
+      for (;;) {
+        if (end - c < 3) break;
+        unsigned d = static_cast<unsigned>(c[0]) - '0';
+        if (d > 9) break;
+        const unsigned d2 = static_cast<unsigned>(c[1]) - '0';
+        if (d2 <= 9) {
+          d = d * 10 + d2;
+          ++c;
+        }
+        v[n++] = static_cast<int>(d);
+        ++c;
+        if (*c != ';' || n == 4) break;
+        ++c;
+      }
+      if (n > 0 && c < end) {
+        const uint8_t f = *c;
+        if (f == 'm') {
+          if (effects == nullptr) effects = &CodeEffects(t, s.MonoAdapter);
+          for (int i = 0; i < n; ++i) attr = AttributeAfter(attr, v[i], *effects);
+          t.Avatar = AvatarState::None;
+          cell = at();
+          p = c + 1;
+          continue;
+        }
+        if (MoveCursor(f, v[0], v[1], {left, top, right, bottom}, row, col)) {
+          t.Avatar = AvatarState::None;
+          cell = at();
+          p = c + 1;
+          continue;
+        }
+      }
       EscapeParams q;
       StartParams(q);
       const uint8_t* final = Parameters(q, p + 2, end);
@@ -330,7 +366,7 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       if (*final == 'm') {  // most sequences in art
         if (effects == nullptr) effects = &CodeEffects(t, s.MonoAdapter);
         attr = AttributesAfter(attr, q, *effects);
-      } else if (!MoveCursor(*final, q, {left, top, right, bottom}, row, col)) {
+      } else if (!MoveCursor(*final, q.Params[0], q.Params[1], {left, top, right, bottom}, row, col)) {
         break;  // the steps take the sequence whole
       }
       t.Avatar = AvatarState::None;
@@ -353,7 +389,8 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
 // text ended.
 const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
   while (p < end) {
-    p = FastRun(s, t, p, end);
+    // Walks hand on a few bytes at a time: those skip the fast loop's set-up.
+    if (end - p >= 16) p = FastRun(s, t, p, end);
     if (p == end) break;
     uint8_t b = *p;
     if (Glyphs[b]) {
