@@ -9,11 +9,6 @@
 
 namespace platform {
 
-bool IsSocket(int fd) {
-  struct stat st {};
-  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
 SocketStream::SocketStream(int fd, bool owned) : FdStream(fd, fd), owned_(owned) {
   // Each echo leaves at once; fails harmlessly on a local socket.
   int on = 1;

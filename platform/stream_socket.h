@@ -34,9 +34,6 @@ class SocketStream final : public FdStream {
   bool owned_;
 };
 
-// True when `fd` is an open socket.
-bool IsSocket(int fd);
-
 // Why descriptor `fd` cannot carry a call: "Not Open", "Is Not a Socket",
 // "Is Listening, Not a Call", "Is Not a Stream Socket" (UDP and the like)
 // or "Is Not Connected"; empty for a connected stream socket.
