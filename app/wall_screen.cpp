@@ -226,11 +226,6 @@ std::string BarKey(doorkit::Door& door, int& selection, int count) {
   return key;
 }
 
-int YahNahBar(doorkit::Door& door, int row, int column) {
-  int selection = 2;
-  return RunBar(door, row, column, selection);
-}
-
 void WallDialogue(App& app, doorkit::Door& door) {
   // The name is shown and stored as a post is, cleaned; a longer one would
   // leave the field no room at all.

@@ -26,9 +26,6 @@ std::string Banner(int variant);
 // green and the rest dark grey; words separated by one blank.
 std::string ColourWallLine(std::string_view line);
 
-// The bar at `row`, `column` until Enter: 1 for "yah", 2 for "nah".
-int YahNahBar(doorkit::Door& door, int row, int column);
-
 // Reads one key and moves `selection` (1 to `count`) by it; the key read.
 std::string BarKey(doorkit::Door& door, int& selection, int count);
 
