@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "doorkit/call/message_text.h"
 #include "platform/file_check.h"
 #include "platform/files.h"
 
@@ -13,24 +14,10 @@ using Lines = std::vector<std::string>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trim(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-// A text fit for a message: each control byte shown as "?".
-std::string Clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
   return out;
 }
 
@@ -71,7 +58,7 @@ void TakePort(DoorCaller& caller, std::string_view kind, const std::string& line
   caller.PortText = caller.ComPort < 0 ? "0" : std::to_string(caller.ComPort);
   caller.PortError.clear();
   if (caller.ComPort < 0)
-    caller.PortError = std::string(kind) + " Port \"" + Clean(line) + "\" Is Not a COM Port!  Give --device=PATH";
+    caller.PortError = std::string(kind) + " Port \"" + CleanMessage(line) + "\" Is Not a COM Port!  Give --device=PATH";
 }
 
 void TakeMinutes(DoorCaller& caller, const std::string& line) {
@@ -141,14 +128,14 @@ void FromDoor32(DoorCaller& caller, const Lines& lines, std::string_view) {
   drop.Door32 = true;
   int64_t type = WholeNumber(lines[0]);
   drop.CommType = static_cast<int>(type);
-  drop.CommTypeText = Clean(Trim(lines[0]));
+  drop.CommTypeText = CleanMessage(Trim(lines[0]));
   // A handle is a descriptor number, or -1 for none; anything else is kept
   // as written for the message, never read as some other number.
   std::string_view handle = Trim(lines[1]);
   int64_t number = handle == "-1" ? -1 : WholeNumber(handle);
   drop.HandleValid = number >= 0 || handle == "-1";
   drop.Handle = drop.HandleValid ? static_cast<int>(number) : -1;
-  drop.HandleText = Clean(handle);
+  drop.HandleText = CleanMessage(handle);
   caller.ComPort = type == 0 ? 0 : 1;
   caller.PortText = type == 0 ? "0" : "1";
   caller.PortError.clear();
@@ -211,7 +198,7 @@ bool ReadFormat(DropFileRead& read, const std::string& path, const Format& forma
     read.Caller.Format = format.Kind;
     return true;
   }
-  std::string shown = Clean(path);
+  std::string shown = CleanMessage(path);
   if (std::string problem = platform::FileReadProblem(path); !problem.empty())
     read.Error = shown + " Cannot Be Read: " + problem + "!";
   else if (lines.empty())
@@ -239,14 +226,14 @@ DropFileRead ReadDropFile(std::string_view given) {
     found = true;
   }
   if (!named) {
-    read.Error = Clean(path) + " Is Not a Drop File Name!";
+    read.Error = CleanMessage(path) + " Is Not a Drop File Name!";
     read.ListNames = true;
   } else if (!found) {
     // Something of that name that is no file: say what it is.
     if (platform::ResolvePath(path))
-      read.Error = Clean(path) + " Cannot Be Read: " + platform::FileReadProblem(path) + "!";
+      read.Error = CleanMessage(path) + " Cannot Be Read: " + platform::FileReadProblem(path) + "!";
     else
-      read.Error = Clean(path) + " Not Found!";
+      read.Error = CleanMessage(path) + " Not Found!";
   }
   return read;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "doorkit/call/caller_stream.h"
+#include "doorkit/call/message_text.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/output/local_text.h"
 #include "doorkit/prompts/file_display.h"
@@ -13,14 +14,6 @@ namespace doorkit {
 namespace {
 
 const std::string End = "\r\n";
-
-// A text fit for a screen or a log: each control byte shown as "?".
-std::string Clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
-  return out;
-}
 
 // The kit's report: the message on row 2 of the console, or a line on
 // standard error (never onto the caller's stream) without one.
@@ -136,7 +129,7 @@ void DoorStartFailed(const DoorStartup& start, platform::Platform os, std::strin
   if (start.OnError)
     start.OnError(message);
   else
-    ShowStartError(start, os, Clean(message));
+    ShowStartError(start, os, CleanMessage(message));
   os.Sys.EndProgram(1);
   std::abort();  // EndProgram does not return; the compiler cannot see it through the call
 }
