@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "doorkit/call/message_text.h"
 #include "platform/stream_stdio.h"
 
 namespace doorkit {
@@ -242,11 +243,8 @@ DoorCommandLine ParseDoorCommandLine(std::span<const std::string> given, const D
   DoorCommandLine line;
   // A board may hand over blank words, or blanks around one; they say nothing.
   std::vector<std::string> words;
-  for (const std::string& w : given) {
-    size_t start = w.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    words.push_back(w.substr(start, w.find_last_not_of(' ') + 1 - start));
-  }
+  for (const std::string& w : given)
+    if (std::string_view word = Trim(w); !word.empty()) words.emplace_back(word);
   size_t first = 0;
   if (!program.PathName.empty()) {
     // The path comes first; a line that starts with a switch has none.
