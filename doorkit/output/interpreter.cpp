@@ -293,12 +293,62 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   uint8_t* const cells = s.Video->Bytes.data();
   int attr = s.Attribute;
   int64_t work = 0;
-  const std::array<uint32_t, CodeEffectCount>* effects = nullptr;  // at the first colour code
+  const std::array<uint32_t, CodeEffectCount>& effects = CodeEffects(t, s.MonoAdapter);
+  bool sequence = false;  // a sequence taken ends any AVATAR code
   auto at = [&] { return cells + (row - 1) * stride + col * 2 - 2; };
   uint8_t* cell = at();
   while (p < end) {
     const uint8_t b = *p;
-    if (Glyphs[b]) {
+    if (b == Esc) {  // most often after a glyph run
+      if (end - p < 2 || p[1] != '[') break;
+      // The common shapes first: one to four numbers of one or two digits
+      // each, then the final. Anything else goes to the general rules.
+      int v[4] = {1, 1, 1, 1};
+      int n = 0;
+      const uint8_t* c = p + 2;
+      for (;;) {
+        if (end - c < 3) break;
+        unsigned d = static_cast<unsigned>(c[0]) - '0';
+        if (d > 9) break;
+        const unsigned d2 = static_cast<unsigned>(c[1]) - '0';
+        if (d2 <= 9) {
+          d = d * 10 + d2;
+          ++c;
+        }
+        v[n++] = static_cast<int>(d);
+        ++c;
+        if (*c != ';' || n == 4) break;
+        ++c;
+      }
+      if (n > 0 && c < end) {
+        const uint8_t f = *c;
+        if (f == 'm') {
+          for (int i = 0; i < n; ++i) attr = AttributeAfter(attr, v[i], effects);
+          sequence = true;
+          cell = at();
+          p = c + 1;
+          continue;
+        }
+        if (MoveCursor(f, v[0], v[1], {left, top, right, bottom}, row, col)) {
+          sequence = true;
+          cell = at();
+          p = c + 1;
+          continue;
+        }
+      }
+      EscapeParams q;
+      StartParams(q);
+      const uint8_t* final = Parameters(q, p + 2, end);
+      if (final == end) break;
+      if (*final == 'm') {  // most sequences in art
+        attr = AttributesAfter(attr, q, effects);
+      } else if (!MoveCursor(*final, q.Params[0], q.Params[1], {left, top, right, bottom}, row, col)) {
+        break;  // the steps take the sequence whole
+      }
+      sequence = true;
+      cell = at();
+      p = final + 1;
+    } else if (Glyphs[b]) {
       // Up to the cell before the right edge in one go; the edge cell wraps.
       const size_t room = std::min(static_cast<size_t>(end - p), static_cast<size_t>(right - col));
       const size_t n = LocalGlyphCells(cell, p, room, static_cast<uint8_t>(attr), Glyphs);
@@ -322,60 +372,11 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       row += 1;
       cell += stride;
       ++p;
-    } else if (b == Esc && end - p > 1 && p[1] == '[') {
-      // The common shapes first: one to four numbers of one or two digits
-      // each, then the final. Anything else goes to the general rules.
-      int v[4] = {1, 1, 1, 1};
-      int n = 0;
-      const uint8_t* c = p + 2;
-      for (;;) {
-        if (end - c < 3) break;
-        unsigned d = static_cast<unsigned>(c[0]) - '0';
-        if (d > 9) break;
-        const unsigned d2 = static_cast<unsigned>(c[1]) - '0';
-        if (d2 <= 9) {
-          d = d * 10 + d2;
-          ++c;
-        }
-        v[n++] = static_cast<int>(d);
-        ++c;
-        if (*c != ';' || n == 4) break;
-        ++c;
-      }
-      if (n > 0 && c < end) {
-        const uint8_t f = *c;
-        if (f == 'm') {
-          if (effects == nullptr) effects = &CodeEffects(t, s.MonoAdapter);
-          for (int i = 0; i < n; ++i) attr = AttributeAfter(attr, v[i], *effects);
-          t.Avatar = AvatarState::None;
-          cell = at();
-          p = c + 1;
-          continue;
-        }
-        if (MoveCursor(f, v[0], v[1], {left, top, right, bottom}, row, col)) {
-          t.Avatar = AvatarState::None;
-          cell = at();
-          p = c + 1;
-          continue;
-        }
-      }
-      EscapeParams q;
-      StartParams(q);
-      const uint8_t* final = Parameters(q, p + 2, end);
-      if (final == end) break;
-      if (*final == 'm') {  // most sequences in art
-        if (effects == nullptr) effects = &CodeEffects(t, s.MonoAdapter);
-        attr = AttributesAfter(attr, q, *effects);
-      } else if (!MoveCursor(*final, q.Params[0], q.Params[1], {left, top, right, bottom}, row, col)) {
-        break;  // the steps take the sequence whole
-      }
-      t.Avatar = AvatarState::None;
-      cell = at();
-      p = final + 1;
     } else {
       break;
     }
   }
+  if (sequence) t.Avatar = AvatarState::None;
   s.CursorCol = col;
   s.CursorRow = row;
   s.CellOffset = static_cast<int>(cell - cells);
