@@ -4,7 +4,10 @@
 #include "doorkit/call/drop_file.h"
 
 namespace scrawlx {
+namespace {
 
+// The caller's fields of `setup` from what the drop file says; the node
+// only where --node gave none.
 void TakeCaller(CallSetup& setup, const doorkit::DoorCaller& caller) {
   setup.PortText = caller.PortText;
   setup.PortError = caller.PortError;
@@ -17,6 +20,8 @@ void TakeCaller(CallSetup& setup, const doorkit::DoorCaller& caller) {
   if (setup.NodeSwitch < 0 && caller.Node >= 0) setup.Node = caller.Node;
   setup.DropStream = caller.Stream;
 }
+
+}  // namespace
 
 void ReadDropFile(App& app) {
   CallSetup& setup = app.Setup;
