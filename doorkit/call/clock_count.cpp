@@ -57,4 +57,8 @@ void ClockGrant(Door& door, int minutes) { door.Clock.BudgetTicks = BudgetFor(Cl
 
 void ClockAdjust(Door& door, int32_t ticks) { door.Clock.StartTicks -= ticks; }
 
+int32_t TicksSince(Door& door, int32_t start) {
+  return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;
+}
+
 }  // namespace doorkit

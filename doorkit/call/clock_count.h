@@ -23,5 +23,8 @@ int ClockMinutesLeft(Door& door);
 // Gives the caller `minutes` from now on.
 void ClockGrant(Door& door, int minutes);
 void ClockAdjust(Door& door, int32_t ticks);
+// Ticks since `start` (a tick count of the day), right across midnight,
+// when the count wraps.
+int32_t TicksSince(Door& door, int32_t start);
 
 }  // namespace doorkit

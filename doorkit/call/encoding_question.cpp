@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
 
 namespace doorkit {
@@ -81,10 +82,6 @@ bool MovedPerCharacter(const Answers& answers) {
   const Position &before = answers.At(0), &after = answers.At(1);
   int moved = after.Col - before.Col;
   return after.Row == before.Row && moved >= SampleChars && moved < SampleBytes;
-}
-
-int32_t TicksSince(Door& door, int32_t start) {
-  return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;
 }
 
 // Both reports, or what came before the time ran out or the caller left.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/line_events.h"
 #include "doorkit/call/status_line.h"
@@ -30,11 +31,6 @@ struct Display {
 };
 
 bool PausesAndStops(int mode) { return mode == 6 || mode == 7; }
-
-// Ticks since `start`, right across midnight, when the count wraps.
-int32_t TicksSince(Door& door, int32_t start) {
-  return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;
-}
 
 // Holds the display until the pause time has passed or a key is typed;
 // neither that key nor any typed before counts as input.
