@@ -17,26 +17,20 @@
 #include <thread>
 #include <vector>
 
-#include "harness.h"
+#include "wall_fixture.h"
 
 namespace {
 
 using e2e::Session;
 using e2e::Trim;
 
-class WallFaultsE2e : public ::testing::Test {
+// The wall's fixture, with the caller's stream to choose and a line typed
+// without waiting for the wall to come back.
+class WallFaultsE2e : public e2e::WallFixture {
  protected:
-  void SetUp() override {
-    dir.Config("DORINFO1.DEF");
-    dir.Dorinfo("JOHN", "DOE");
-  }
-
   Session& Start(e2e::Link via = e2e::Link::Socket) {
-    session = std::make_unique<Session>(Session::Door(dir, {"scrawlx.cfg"}, via));
-    EXPECT_TRUE(WaitForBar()) << "no wall: " << session->Received();
-    return *session;
+    return WallFixture::Start(Session::Door(dir, {"scrawlx.cfg"}, via));
   }
-  bool WaitForBar() { return session->WaitRow(22, "wall?  yah  nah"); }
   // "yah", then `text` and Enter at the input line.
   void Type(const std::string& text) {
     Session& s = *session;
@@ -45,19 +39,10 @@ class WallFaultsE2e : public ::testing::Test {
     s.ClearReceived();
     s.Send(text + "\r");
   }
-  void Post(const std::string& text) {
-    Type(text);
-    ASSERT_TRUE(session->WaitUntil([&] { return session->Received().find("nah") != std::string::npos; }));
-    ASSERT_TRUE(WaitForBar());
-    session->WaitQuiet();
-  }
   void EndCall() {
     session->Send("\r");
     EXPECT_EQ(session->WaitExit(), 0);
   }
-
-  e2e::DoorDir dir;
-  std::unique_ptr<Session> session;
 };
 
 // Whether the process has ended (a zombie) within `ms`, without reaping
