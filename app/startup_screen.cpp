@@ -6,6 +6,7 @@
 
 #include "app/call_log.h"
 #include "app/text.h"
+#include "doorkit/call/drop_file.h"
 #include "doorkit/output/local_text.h"
 #include "platform/files.h"
 
@@ -101,7 +102,7 @@ void DropFileError(App& app, std::string_view text, bool listNames) {
   WriteIn(app, Yellow, "DOOR32.SYS");
   WriteIn(app, Grey, " -- Check your setup!\r\n");
   Write(app, "\r\n");
-  EndStartup(app, message, listNames ? "  This door supports DOOR.SYS, DORINFOx.DEF and DOOR32.SYS" : "");
+  EndStartup(app, message, listNames ? "  This door supports " + std::string(doorkit::DropFileNames) : "");
 }
 
 }  // namespace scrawlx
