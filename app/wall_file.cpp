@@ -34,16 +34,18 @@ std::pair<WallLines, int> ReadWallAt(const std::string& path) {
   const platform::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
   for (std::string& line : lines) {
     if (!file.ReadLine(line, rules)) break;
-    line = WallLineFromFile(std::move(line));
+    line = WallLineFromFile(line);
   }
   return {std::move(lines), file.Error() == ENOENT ? 0 : file.Error()};
 }
 
-// Writes `wall` over the wall file; the directory lock is held. 0 when
-// done, else the errno value of what failed.
+// Writes `wall` over the wall file, in UTF-8; the directory lock is held.
+// 0 when done, else the errno value of what failed.
 int Replace(const std::string& path, const WallLines& wall) {
   platform::RemoveStaleTemps(path);
-  return platform::ReplaceTextFile(path, std::span<const std::string>(wall));
+  WallLines stored;
+  for (size_t i = 0; i < wall.size(); ++i) stored[i] = WallLineToFile(wall[i]);
+  return platform::ReplaceTextFile(path, std::span<const std::string>(stored));
 }
 
 std::string LockFault(const std::string& path, int error, int waitMs) {

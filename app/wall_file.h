@@ -7,18 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/wall_text.h"
 #include "platform/files.h"
 
 namespace scrawlx {
 
 inline constexpr std::string_view WallFileName = "SCRAWLX.DAT";
 inline constexpr int WallLineCount = 17;
-// Columns a wall line can show; a longer one is cut where it is shown.
-inline constexpr size_t WallLineColumns = 79;
-// Bytes of a wall line that reading keeps (the rest is read past, never
-// held): room for what a line can show even when each character takes
-// four bytes, as in UTF-8.
-inline constexpr size_t WallLineReadBytes = 4 * WallLineColumns;
 using WallLines = std::array<std::string, WallLineCount>;
 
 // 15 vacancies, the credit line and the support line.
@@ -27,18 +22,21 @@ WallLines PlaceholderWall();
 // Creates the wall with the placeholder lines when nothing has its name.
 void EnsureWallFile();
 
-// The wall as far as it could be read, in CP437 (a line written in UTF-8
-// is turned into it, see wall_text.h): lines the file lacks read as empty,
-// a CR alone ends a line as CR LF and LF do, and each line is cut to
-// WallLineReadBytes. `Fault` says why an existing wall could not be read whole
-// ("SCRAWLX.DAT: cannot be read: ..."); empty when it was, or is missing.
+// The wall as far as it could be read, in CP437 (each line as
+// WallLineFromFile takes it): lines the file lacks read as empty, a CR
+// alone ends a line as CR LF and LF do, and each line keeps at most
+// WallLineColumns characters. `Fault` says why an existing wall could not
+// be read whole ("SCRAWLX.DAT: cannot be read: ..."); empty when it was,
+// or is missing. A symbolic link that loops is a wall that cannot be read.
 struct WallRead {
   WallLines Lines;
   std::string Fault;
 };
 WallRead ReadWall();
 
-// Drops the oldest line and adds `line` at the end. A wall that cannot be
+// Drops the oldest line and adds `line` (CP437, its first WallLineColumns
+// characters kept) at the end; every line is written in UTF-8, see
+// wall_text.h, and reads back as the same characters. A wall that cannot be
 // read whole is never stored over: the store fails instead, and so it does
 // when the lock is not had within `lockWaitMs` or the new wall cannot be
 // written. On a failure the old wall is left as it was, and `Fault` says

@@ -4,10 +4,17 @@
 
 namespace scrawlx {
 
-std::string WallLineFromFile(std::string line) {
-  std::string cp437;
-  if (platform::Utf8LineToCp437(line, cp437)) return cp437;
-  return line;
+std::string WallLineFromFile(std::string_view line) {
+  // A line that filled the limit may end inside a character; what comes
+  // after the limit is past the columns kept anyway.
+  if (line.size() >= WallLineReadBytes) line = platform::WithoutCutCharacter(line);
+  std::string cp437 = platform::TextLineAsCp437(line);
+  if (cp437.size() > WallLineColumns) cp437.resize(WallLineColumns);
+  return cp437;
+}
+
+std::string WallLineToFile(std::string_view cp437) {
+  return platform::Cp437ToUtf8Line(cp437.substr(0, WallLineColumns));
 }
 
 }  // namespace scrawlx

@@ -115,4 +115,32 @@ bool Utf8LineToCp437(std::string_view line, std::string& out) {
   return true;
 }
 
+std::string TextLineAsCp437(std::string_view line) {
+  std::string cp437;
+  if (Utf8LineToCp437(line, cp437)) return cp437;
+  return std::string(line);
+}
+
+std::string Cp437ToUtf8Line(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    if (static_cast<uint8_t>(c) < 0x80)
+      out += c;
+    else
+      AppendCp437AsUtf8(static_cast<uint8_t>(c), out);
+  }
+  return out;
+}
+
+std::string_view WithoutCutCharacter(std::string_view text) {
+  size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 4 && (static_cast<uint8_t>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return text;
+  auto b = static_cast<uint8_t>(text[lead - 1]);
+  size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+  size_t have = text.size() - lead + 1;
+  return length > have ? text.substr(0, lead - 1) : text;
+}
+
 }  // namespace platform

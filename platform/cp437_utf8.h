@@ -43,4 +43,19 @@ class Utf8Decoder {
 // them in code page 437, as CP437 into `out`; false for any other line.
 bool Utf8LineToCp437(std::string_view line, std::string& out);
 
+// The one rule for lines of text files that DOS-era editors and boards
+// wrote in CP437 and today's write in UTF-8 (the wall, drop files): a line
+// Utf8LineToCp437 takes is those CP437 characters, any other line is CP437
+// already.
+std::string TextLineAsCp437(std::string_view line);
+
+// A line of CP437 characters as a text file stores it in UTF-8: bytes
+// below 128 as they are (so control bytes stay what they were), every
+// other byte its glyph. TextLineAsCp437 reads it back unchanged.
+std::string Cp437ToUtf8Line(std::string_view cp437);
+
+// `text` without a UTF-8 character cut short at its end (a lead byte and
+// fewer continuation bytes than it asks for), as a limit on bytes leaves it.
+std::string_view WithoutCutCharacter(std::string_view text);
+
 }  // namespace platform

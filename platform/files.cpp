@@ -38,9 +38,15 @@ std::string Join(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
 }
 
+// A symbolic link that loops has its name taken, though it names no file.
+bool IsLinkLoop(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0 && errno == ELOOP;
+}
+
 bool Is(const std::string& path, Want want) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
+  if (stat(path.c_str(), &st) != 0) return want == Want::Any && errno == ELOOP;
   if (want == Want::Directory) return S_ISDIR(st.st_mode);
   if (want == Want::RegularFile) return S_ISREG(st.st_mode);
   return true;
@@ -212,7 +218,10 @@ TextFile::TextFile(std::string_view name) {
   if (!path) {
     // Something else of that name is there: say what it is.
     auto other = Resolve(name, Want::Any);
-    error_ = !other ? ENOENT : Is(*other, Want::Directory) ? EISDIR : EINVAL;
+    error_ = !other                      ? ENOENT
+             : Is(*other, Want::Directory) ? EISDIR
+             : IsLinkLoop(*other)          ? ELOOP
+                                           : EINVAL;
     return;
   }
   fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -13,7 +13,8 @@ namespace platform {
 
 // The existing path that `name` names: each component the entry of that
 // exact name, else the first (in byte order) whose name differs only in
-// the case of A-Z. Wildcards are not expanded here. Empty when none.
+// the case of A-Z. Wildcards are not expanded here. Empty when none. A
+// symbolic link that loops counts as existing: its name is taken.
 std::optional<std::string> ResolvePath(std::string_view name);
 
 // The first regular file (byte order of names) that `name` matches, its
@@ -49,8 +50,9 @@ class TextFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   // Why the file could not be opened or read to its end (an errno value:
-  // ENOENT when nothing has the name, EISDIR or EINVAL when what has it
-  // is a directory or another kind of file); 0 while all is well.
+  // ENOENT when nothing has the name, EISDIR, ELOOP or EINVAL when what
+  // has it is a directory, a symbolic link that loops or another kind of
+  // file); 0 while all is well.
   int Error() const { return error_; }
   // The next line into `line`; false at the end of the file (or on a read
   // error), leaving `line` empty.

@@ -60,7 +60,7 @@ bool Cp437OnTheWire(const Session& s) {
 
 // A terminal of today: the door asks, the terminal answers as UTF-8, and
 // the wall's line and block characters arrive as the characters they are;
-// what the caller types in UTF-8 is stored as CP437 and shown to a CP437
+// what the caller types in UTF-8 is taken as CP437 and shown to a CP437
 // caller as the same characters.
 TEST_F(CallersE2e, Utf8TerminalSeesTheWallAndPostsInUtf8) {
   e2e::Launch launch = Door();
@@ -76,7 +76,7 @@ TEST_F(CallersE2e, Utf8TerminalSeesTheWallAndPostsInUtf8) {
   EndCall();
   std::vector<std::string> wall = dir.Lines("SCRAWLX.DAT");
   ASSERT_EQ(wall.size(), 17u);
-  EXPECT_EQ(wall.back(), "caf\x82 \x81" "ber \xAB - (john doe)");
+  EXPECT_EQ(wall.back(), "café über ½ - (john doe)");  // the file is UTF-8, the door CP437 inside
 
   Session& old = Start(Door());  // a BBS terminal, CP437
   EXPECT_EQ(Trim(old.Row(20)), "café über ½ - (john doe)");

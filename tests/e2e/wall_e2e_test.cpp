@@ -69,7 +69,7 @@ TEST_F(WallE2e, WallScreenFromBannerToBar) {
   };
   const Shown shown[] = {
       {4, 27, "first post here - (ann) "},  // centred on the 26 characters in the file
-      {6, 1, std::string(77, 'w') + " "},
+      {6, 1, std::string(76, 'w') + " "},  // the line's first 79 characters, blanks included
       {7, 32, "[2Jring the bell "},  // control bytes dropped, then centred on 16
       {8, 34, "\xE2\x89\xA1 VACANCY \xE2\x89\xA1 "},
       {20, 40, "x "},

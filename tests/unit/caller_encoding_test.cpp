@@ -54,6 +54,19 @@ TEST(Cp437Utf8, WallLinesInUtf8) {
   }
 }
 
+// The form files store, and the end of a line cut by a limit on bytes.
+TEST(Cp437Utf8, StoredLinesAndCutCharacters) {
+  EXPECT_EQ(platform::Cp437ToUtf8Line("a\x01\x1B\x7F\x82\xC4\xFF"), "a\x01\x1B\x7F" "é─\xC2\xA0");
+  const struct {
+    std::string text, kept;
+  } cases[] = {
+      {"plain", "plain"},     {"a\xC3", "a"},         {"aé", "aé"},
+      {"a\xE2\x94", "a"},     {"a─", "a─"},           {"a\xF0\x9F\x98", "a"},
+      {"\x80\x80\x80\x80", "\x80\x80\x80\x80"},  // no lead byte: nothing to drop
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::WithoutCutCharacter(c.text), c.kept) << c.text;
+}
+
 class CallerEncodingTest : public CallTest {
  protected:
   std::string Keys() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/post_text.h"
+#include "platform/cp437_utf8.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -56,17 +57,17 @@ TEST_F(WallFileTest, CreatedWhenMissingThenEachPostPushesTheOldestOff) {
   scrawlx::EnsureWallFile();
   std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), 17u);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(lines[i], Vacancy);
-  EXPECT_TRUE(lines[15].starts_with("scrawlbox lite v2.0L \xC4 "));
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(lines[i], "≡ VACANCY ≡");
+  EXPECT_TRUE(lines[15].starts_with("scrawlbox lite v2.0L ─ "));
   EXPECT_TRUE(lines[16].starts_with("support: "));
-  for (const std::string& l : lines) EXPECT_LE(l.size(), 78u);
+  for (const std::string& l : scrawlx::PlaceholderWall()) EXPECT_LE(l.size(), 78u);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
 
   ASSERT_TRUE(scrawlx::StoreWallLine(scrawlx::WallPost("first post", "JOHN Doe")).Stored);
   lines = FileLines();
   ASSERT_EQ(lines.size(), 17u);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), Vacancy), 14);
-  EXPECT_EQ(lines[14], scrawlx::PlaceholderWall()[15]);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "≡ VACANCY ≡"), 14);
+  EXPECT_EQ(lines[14], platform::Cp437ToUtf8Line(scrawlx::PlaceholderWall()[15]));
   EXPECT_EQ(lines[16], "first post - (john doe)");
 
   for (int i = 2; i <= 17; ++i) ASSERT_TRUE(scrawlx::StoreWallLine("post " + std::to_string(i)).Stored);
@@ -167,7 +168,8 @@ TEST_F(WallFileTest, SeventeenNodesPostingAtOnceIntoAFreshWallKeepEveryPost) {
 TEST_F(WallFileTest, AWriterKilledAtAnyMomentLeavesTheOldWallOrTheNew) {
   scrawlx::EnsureWallFile();
   const scrawlx::WallLines placeholder = scrawlx::PlaceholderWall();
-  std::set<std::string> known(placeholder.begin(), placeholder.end());
+  std::set<std::string> known;
+  for (const std::string& line : placeholder) known.insert(platform::Cp437ToUtf8Line(line));
   std::mt19937 random(2);
   for (int round = 0; round < 40; ++round) {
     pid_t pid = fork();
@@ -197,13 +199,21 @@ TEST_F(WallFileTest, AWallThatCannotBeReadIsNeverStoredOver) {
   };
   const Case cases[] = {
       {"a directory", [&] { dir.MakeDir("SCRAWLX.DAT/notes"); }, "Is a directory"},
+      {"a link to itself", [&] { symlink("SCRAWLX.DAT", (dir / "SCRAWLX.DAT").c_str()); },
+       "Too many levels of symbolic links"},
+      {"a link round two names", [&] {
+         symlink("B", (dir / "SCRAWLX.DAT").c_str());
+         symlink("SCRAWLX.DAT", (dir / "B").c_str());
+       }, "Too many levels of symbolic links"},
       // Reading it fails at once, as a failing disk would.
       {"a read error", [&] { symlink("/proc/self/mem", (dir / "SCRAWLX.DAT").c_str()); }, "Input/output error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(dir / "SCRAWLX.DAT");
+    std::filesystem::remove_all(dir / "B");
     c.make();
+    const auto kind = std::filesystem::symlink_status(dir / "SCRAWLX.DAT").type();
     scrawlx::EnsureWallFile();
     scrawlx::WallRead read = scrawlx::ReadWall();
     EXPECT_TRUE(read.Fault.find(": cannot be read: " + c.error) != std::string::npos) << read.Fault;
@@ -211,6 +221,7 @@ TEST_F(WallFileTest, AWallThatCannotBeReadIsNeverStoredOver) {
     EXPECT_FALSE(store.Stored);
     EXPECT_TRUE(store.Fault.find("post not stored") != std::string::npos) << store.Fault;
     EXPECT_TRUE(store.Fault.find(c.error) != std::string::npos) << store.Fault;
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "SCRAWLX.DAT").type(), kind) << "nothing stored over it";
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "SCRAWLX.DAT")) << "the link is still there";
 
@@ -276,7 +287,7 @@ TEST_F(WallFileTest, HandEditedWallsReadAsSeventeenShortLines) {
 
   dir.Write("SCRAWLX.DAT", "a\rb\r\nc\n\rd\r\r" + std::string(500, 'x') + "\r\ne");
   scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
-  const std::vector<std::string> expected = {"a", "b", "c", "", "d", "", std::string(scrawlx::WallLineReadBytes, 'x'), "e", ""};
+  const std::vector<std::string> expected = {"a", "b", "c", "", "d", "", std::string(scrawlx::WallLineColumns, 'x'), "e", ""};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(wall[i], expected[i]) << "line " << i + 1;
 
   // A line of 100 MB (a sparse file of NULs) costs no more memory than a short one.
@@ -292,18 +303,18 @@ TEST_F(WallFileTest, HandEditedWallsReadAsSeventeenShortLines) {
     scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
     getrusage(RUSAGE_SELF, &after);
     bool small = after.ru_maxrss - before.ru_maxrss < 20 * 1024;  // kilobytes
-    return small && wall[0] == std::string(scrawlx::WallLineReadBytes, '\0') && wall[1] == "second" ? 0 : 1;
+    return small && wall[0] == std::string(scrawlx::WallLineColumns, '\0') && wall[1] == "second" ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
 }
 
 // A sysop's editor writes UTF-8: such a line reads as the CP437 it stands
-// for, and the next store writes it so; every other line stays as it is.
-TEST_F(WallFileTest, LinesWrittenInUtf8ReadAsCp437AndAreStoredSo) {
+// for; any other line is CP437. The next store writes every line in UTF-8.
+TEST_F(WallFileTest, LinesWrittenInUtf8ReadAsCp437AndAreStoredInUtf8) {
   const std::vector<std::string> file = {
       "≡ VACANCY ≡",        // UTF-8, all in CP437
-      "caf\x82 \xAB",        // CP437 as the door writes it
-      "5€ and ½",           // UTF-8, but the euro has no CP437 form
+      "caf\x82 \xAB",        // CP437 as earlier versions wrote it
+      "5€ and ½",           // UTF-8, but the euro has no CP437 form: CP437
       "plain",
   };
   std::string text;
@@ -314,10 +325,88 @@ TEST_F(WallFileTest, LinesWrittenInUtf8ReadAsCp437AndAreStoredSo) {
   EXPECT_EQ(wall[1], "caf\x82 \xAB");
   EXPECT_EQ(wall[2], "5€ and ½");
   EXPECT_EQ(wall[3], "plain");
-  ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
+  ASSERT_TRUE(scrawlx::StoreWallLine("new \xF0").Stored);
   std::vector<std::string> lines = FileLines();
-  EXPECT_EQ(lines[3], Vacancy);  // file line 5
-  EXPECT_EQ(lines[2], "plain");
+  EXPECT_EQ(lines[0], "café ½");
+  EXPECT_EQ(lines[1], "5Γé¼ and ┬╜");  // the CP437 characters it was read as
+  EXPECT_EQ(lines[3], "≡ VACANCY ≡");
+  EXPECT_EQ(lines[16], "new ≡");
+  EXPECT_EQ(scrawlx::ReadWall().Lines, ([&] {
+              scrawlx::WallLines expected;
+              for (int i = 0; i < 16; ++i) expected[i] = wall[i + 1];
+              expected[16] = "new \xF0";
+              return expected;
+            })());
+}
+
+// CP437 bytes that happen to form UTF-8 ("a├⌐b" is 61 C3 A9 62) are a
+// post like any other: read back as posted, after the next post too.
+TEST_F(WallFileTest, ACp437PostThatLooksLikeUtf8ReadsBackUnchanged) {
+  const std::string post = "a\xC3\xA9" "b";
+  ASSERT_TRUE(scrawlx::StoreWallLine(post).Stored);
+  EXPECT_EQ(scrawlx::ReadWall().Lines[16], post);
+  ASSERT_TRUE(scrawlx::StoreWallLine("next").Stored);
+  EXPECT_EQ(scrawlx::ReadWall().Lines[15], post);
+  EXPECT_EQ(FileLines()[15], "a├⌐b");
+}
+
+// A line is kept to the 79 characters a row shows, cut between characters,
+// however many bytes each takes in the file.
+TEST_F(WallFileTest, LongUtf8LinesAreCutBetweenCharacters) {
+  auto times = [](int n, const std::string& s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const struct {
+    std::string file;   // 318 and 401 bytes: reading stops inside a character
+    std::string cp437;  // what it reads as
+  } cases[] = {
+      {times(106, "─"), std::string(79, '\xC4')},
+      {"x" + times(200, "é"), "x" + std::string(78, '\x82')},
+      {std::string(300, 'y'), std::string(79, 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 6));
+    dir.Write("SCRAWLX.DAT", "first\r\n" + c.file + "\r\nthird\r\n");
+    scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
+    EXPECT_EQ(wall[1], c.cp437);
+    EXPECT_EQ(wall[2], "third");
+    ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
+    EXPECT_EQ(scrawlx::ReadWall().Lines[0], c.cp437);
+    std::string utf8;
+    for (char b : c.cp437) utf8 += b == '\xC4' ? "─" : b == '\x82' ? "é" : std::string(1, b);
+    EXPECT_EQ(FileLines()[0], utf8);
+  }
+  // The store keeps to the same 79 characters, so what it wrote reads back.
+  ASSERT_TRUE(scrawlx::StoreWallLine(std::string(100, '\xDB')).Stored);
+  EXPECT_EQ(scrawlx::ReadWall().Lines[16], std::string(79, '\xDB'));
+}
+
+// Every byte a post can hold (32 to 255 but 127), in any order: the lines
+// read back exactly as stored, across later stores too.
+TEST_F(WallFileTest, AnyLineACallerCanPostReadsBackUnchanged) {
+  std::string postable;
+  for (int b = 32; b < 256; ++b)
+    if (b != 127) postable += static_cast<char>(b);
+  std::vector<std::string> posts;
+  for (size_t at = 0; at < postable.size(); at += 79) posts.push_back(postable.substr(at, 79));
+  std::mt19937 random(437);
+  std::uniform_int_distribution<size_t> pick(0, postable.size() - 1), high(128 - 32, postable.size() - 1);
+  while (posts.size() < 6 * 17) {
+    std::string line(std::uniform_int_distribution<size_t>(1, 79)(random), ' ');
+    // Mostly bytes above 127, where CP437 and UTF-8 could be mistaken.
+    for (char& b : line) b = postable[(random() % 4 != 0) ? high(random) : pick(random)];
+    // Every other line is bytes that happen to be the UTF-8 of CP437 text.
+    if (posts.size() % 2 == 1) line = platform::Cp437ToUtf8Line(line).substr(0, 79);
+    posts.emplace_back(platform::WithoutCutCharacter(line));
+  }
+  for (size_t i = 0; i < posts.size(); ++i) {
+    ASSERT_TRUE(scrawlx::StoreWallLine(posts[i]).Stored);
+    scrawlx::WallLines wall = scrawlx::ReadWall().Lines;
+    for (size_t back = 0; back < 17 && back <= i; ++back)
+      ASSERT_EQ(wall[16 - back], posts[i - back]) << "post " << i - back << " read after post " << i;
+  }
 }
 
 TEST_F(WallFileTest, CallerNamesAreCleanedAsPostsAre) {
