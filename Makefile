@@ -25,6 +25,16 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The release tests (ctest label release), which make test skips: the soak,
+# SOAK_CALLERS callers at once on one wall for SOAK_SECONDS against
+# $(BUILD)/scrawlx, printing its figures.
+SOAK_SECONDS ?= 180
+SOAK_CALLERS ?= 30
+.PHONY: test-release
+test-release: build
+	cd $(BUILD) && SCRAWLX_RELEASE_TESTS=1 SOAK_SECONDS=$(SOAK_SECONDS) SOAK_CALLERS=$(SOAK_CALLERS) \
+	  ctest --output-on-failure --verbose -L release -j $(JOBS)
+
 # A local session on the bundled demo files, in a working directory under
 # build/ so the checkout stays clean.
 run: build
