@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -23,6 +23,35 @@ using e2e::Session;
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a log line fits a pattern in which # is one digit, * one or more
+// digits, ~ a + or -, and ? any run of characters (in place of <regex>,
+// whose instantiations draw false warnings from GCC in sanitized builds).
+bool Fits(std::string_view line, std::string_view pattern) {
+  if (pattern.empty()) return line.empty();
+  auto digit = [&](size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+  switch (pattern[0]) {
+    case '#': return digit(0) && Fits(line.substr(1), pattern.substr(1));
+    case '~': return !line.empty() && (line[0] == '+' || line[0] == '-') && Fits(line.substr(1), pattern.substr(1));
+    case '*':
+      for (size_t n = 1; digit(n - 1); ++n)
+        if (Fits(line.substr(n), pattern.substr(1))) return true;
+      return false;
+    case '?':
+      for (size_t n = 0; n <= line.size(); ++n)
+        if (Fits(line.substr(n), pattern.substr(1))) return true;
+      return false;
+    default: return !line.empty() && line[0] == pattern[0] && Fits(line.substr(1), pattern.substr(1));
+  }
+}
+
+TEST(CallLogPattern, FitsDigitsSignsAndRuns) {
+  EXPECT_TRUE(Fits("2026-12-24T21:04:05+01:00 x=17", "####-##-##T##:##:##~##:## x=*"));
+  EXPECT_TRUE(Fits("a-05 end", "a~## ?"));
+  EXPECT_FALSE(Fits("x=", "x=*"));
+  EXPECT_FALSE(Fits("x=1y", "x=*"));
+  EXPECT_FALSE(Fits("2026-1-24", "####-##-##"));
 }
 
 class CallLog : public ::testing::Test {
@@ -92,14 +121,14 @@ TEST_F(CallLog, TwoNodesOneConfigurationOneLinePerCall) {
 
   std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 4u) << ReadText(dir.Base() / "calls.log");
-  const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d )";
+  const std::string stamp = "####-##-##T##:##:##~##:## ";
   const char* want[] = {
-      R"(node=1 caller="Ann One" via=socket end=quit posts=1 seconds=\d+)",
-      R"(node=2 caller="BOB TWO" via=socket end=carrier posts=0 seconds=\d+)",
-      R"(node=2 caller="BOB TWO" via=socket end=hangup posts=0 seconds=\d+)",
+      R"(node=1 caller="Ann One" via=socket end=quit posts=1 seconds=*)",
+      R"(node=2 caller="BOB TWO" via=socket end=carrier posts=0 seconds=*)",
+      R"(node=2 caller="BOB TWO" via=socket end=hangup posts=0 seconds=*)",
       R"(node=3 caller="" via=socket end=error posts=0 seconds=0 message="node3/door.sys Not Found!")",
   };
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(std::regex_match(lines[i], std::regex(stamp + want[i]))) << lines[i];
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Fits(lines[i], stamp + want[i])) << lines[i];
   EXPECT_NE(dir.Read("SCRAWLX.DAT").find("hello from one - (ann one)"), std::string::npos);
 }
 
@@ -131,7 +160,7 @@ TEST_F(CallLog, APostNotStoredSaysWhyInTheLog) {
   EXPECT_EQ(s->WaitExit(), 0);
   std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"( end=quit posts=0 seconds=\d+ store="SCRAWLX.DAT: post not stored[^"]*"$)")))
+  EXPECT_TRUE(Fits(lines[0], R"(? end=quit posts=0 seconds=* store="SCRAWLX.DAT: post not stored?")"))
       << lines[0];
 }
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <vector>
 
 #include "fakes/fake_platform.h"
@@ -40,6 +41,9 @@ struct Case {
   const char* Error = "";  // %d stands for the named descriptor
 };
 
+// gtest names a failing case by this, not by a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
+
 const Case Cases[] = {
     {.Name = "NoSwitchPortZeroIsLocal", .Port = 0},
     {.Name = "SocketSwitch", .SocketSwitch = Handle::Socket, .Want = Reaches::Socket},
@@ -65,7 +69,7 @@ const Case Cases[] = {
      .Port = 1, .Error = "Socket -1 Not Open! Give --stdio or --connect=HOST:PORT"},
     {.Name = "Door32TelnetMinusOneBesideStdio", .Stdio = true, .Door32 = true, .CommType = 2,
      .Door32Handle = Handle::None, .Port = 1, .Want = Reaches::Stdio},
-    {.Name = "Door32TelnetBesideSocketSwitchWithoutTelnet", .SocketSwitch = Handle::Socket,
+    {.Name = "Door32TelnetBesideSocketNoTelnet", .SocketSwitch = Handle::Socket,
      .Door32 = true, .CommType = 2, .Door32Handle = Handle::Closed, .Port = 1,
      .Want = Reaches::Socket},
     {.Name = "ComPortWithoutADevice", .Port = 200, .Error = "/dev/ttyS199 Not Available!"},
@@ -150,7 +154,7 @@ class SelectStream : public ::testing::TestWithParam<Case> {
   int master = -1, slave = -1, closed = -1;
 };
 
-TEST_P(SelectStream, OpensTheStreamTheTableNames) {
+TEST_P(SelectStream, OpensTheNamedStream) {
   const Case& c = GetParam();
   DoorSwitches sw;
   sw.Socket = c.SocketSwitch == Handle::None ? -1 : Fd(c.SocketSwitch);
