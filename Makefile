@@ -7,11 +7,21 @@ RELEASE = $(BUILD)/release
 
 all: build
 
+# $(call configure,DIR,OPTIONS): cmake's configure step, quiet unless it
+# fails, then with all it said (the missing package's name among it).
+configure = mkdir -p $(1) && cmake -S . -B $(1) $(2) >$(1)/configure.log 2>&1 || \
+  { cat $(1)/configure.log; echo "make: cmake could not configure $(1) (log: $(1)/configure.log)"; exit 1; }
+# $(call packages,GROUP...): the groups' packages of .ci/packages, installed
+# when missing.
+packages = .ci/install-packages $(1)
+
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test:
+	@$(call packages,run test)
+	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and
@@ -19,8 +29,8 @@ test: build
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)")
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -36,17 +46,22 @@ test-release: build
 	  ctest --output-on-failure --verbose -L release -j $(JOBS)
 
 # A local session on the bundled demo files, in a working directory under
-# build/ so the checkout stays clean.
-run: build
+# build/ so the checkout stays clean. The door alone is built, without the
+# tests and what they need, in a tree of its own.
+DOOR = $(BUILD)/door
+run:
+	@$(call packages,run)
+	@$(call configure,$(DOOR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
+	cmake --build $(DOOR) -j $(JOBS) --target scrawlx
 	mkdir -p $(BUILD)/run
 	cp -n demo/* $(BUILD)/run/ 2>/dev/null || true
-	cd $(BUILD)/run && ../scrawlx scrawlx.cfg /L
+	cd $(BUILD)/run && ../door/scrawlx scrawlx.cfg /L
 
 # The benchmarks time the kit as a release builds it (-O3), in a build of
 # their own.
 BENCH = $(BUILD)/benchmarks
 bench:
-	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+	@$(call configure,$(BENCH),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON)
 	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send
 	$(BENCH)/bench-interpreter
 	$(BENCH)/bench-call
@@ -73,7 +88,8 @@ fuzz:
 # The door and the kit as a sysop installs them: a Release build without the
 # tests, needing only a compiler, CMake, pkg-config and libtelnet-dev.
 release:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@$(call packages,run)
+	@$(call configure,$(RELEASE),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]
