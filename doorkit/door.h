@@ -47,6 +47,8 @@ struct WatchState {
   int32_t InactivityReference = 0;
   int InShell = 0;
   int TimeWarned = 0;
+  bool CarrierGone = false;  // the loss was seen; bytes received before it are still read
+  uint64_t TakenAtLoss = 0;  // CallerInput::Taken when it was
 };
 
 // The call clock's count of the caller's time.
@@ -64,6 +66,7 @@ struct CallerInput {
   std::string Pending;  // CP437, read from Head on
   size_t Head = 0;
   platform::Utf8Decoder Decoder;
+  uint64_t Taken = 0;  // bytes the door has read, for the watchdogs
 };
 
 // A job the door runs every `IntervalTicks` from the kit's waits and sends.

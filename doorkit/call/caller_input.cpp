@@ -33,6 +33,7 @@ bool CallerByteWaiting(Door& door) {
 int ReadCallerByte(Door& door) {
   if (!CallerByteWaiting(door)) return -1;
   CallerInput& in = door.Input;
+  ++in.Taken;
   if (!PendingEmpty(in)) return static_cast<uint8_t>(in.Pending[in.Head++]);
   return door.Os.Serial.SerialReadChar();
 }
@@ -41,6 +42,7 @@ int PeekCallerByte(Door& door) {
   int byte = ReadCallerByte(door);
   if (byte < 0) return -1;
   CallerInput& in = door.Input;
+  --in.Taken;  // put back, not taken
   if (in.Head > 0)
     in.Pending[--in.Head] = static_cast<char>(byte);
   else

@@ -1,6 +1,7 @@
 #include "doorkit/call/watchdogs.h"
 
 #include "doorkit/call/call_endings.h"
+#include "doorkit/call/caller_input.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/deadlines.h"
 #include "doorkit/call/line_events.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr int AltR = 0x13, AltX = 0x2D, AltH = 0x23, AltJ = 0x24, AltC = 0x2E;
 constexpr int AltMinus = 0x82, AltEquals = 0x83;
 constexpr int32_t SysopMinuteTicks = 1080;
+// What the door may still read of a caller whose carrier is gone: more
+// than anyone types ahead, and a bound for one who sends on and takes nothing.
+constexpr uint64_t ReadAfterLossBytes = 4096;
 
 int Number(const Door& door, NumberId id) { return door.Settings.Number(id); }
 
@@ -65,6 +69,17 @@ void SysopKey(Door& door, int scan) {
   }
 }
 
+// Bytes that arrived before the hang-up are still the caller's keys, so a
+// line whose Enter came first is taken; the call ends once they are read.
+bool ReadingAfterLoss(Door& door) {
+  WatchState& watch = door.Watch;
+  if (!watch.CarrierGone) {
+    watch.CarrierGone = true;
+    watch.TakenAtLoss = door.Input.Taken;
+  }
+  return door.Input.Taken - watch.TakenAtLoss < ReadAfterLossBytes && CallerByteWaiting(door);
+}
+
 [[noreturn]] void InactivityExit(Door& door) {
   BeginEnding(door, DoorEnd::Inactivity);
   DoorSendLine(door, door.Settings.Text(TextId::InactivityText));
@@ -77,14 +92,18 @@ void SysopKey(Door& door, int scan) {
 
 void WatchdogPoll(Door& door) {
   if (door.Call.Closing) return;
-  int lost = Number(door, NumberId::WatchCarrier) == 1 ? door.Os.Serial.SerialCarrierLost() : 0;
   // Every Alt key at the front of the queue is the sysop's, however fast
   // they were typed: none of them reaches the door as an ordinary key.
   while (door.Watch.InShell == 0 && AltHeld(door)) {
     int key = ReadLocalKey(door);
     if (key < 0) SysopKey(door, -key);
   }
-  if (lost != 0) NoCarrierExit(door);
+  if (Number(door, NumberId::WatchCarrier) == 1) {
+    // What came with a hang-up is read in before the stream reports it: a
+    // stream that lost its carrier gives no more bytes.
+    door.Os.Serial.Pump();
+    if (door.Os.Serial.SerialCarrierLost() && !ReadingAfterLoss(door)) NoCarrierExit(door);
+  }
   // SIGHUP or SIGTERM: the board wants the line back.
   if (door.Os.Sys.StopRequested()) {
     BeginEnding(door, door.Os.Sys.StopIsHangUp() ? DoorEnd::Hangup : DoorEnd::Signal);

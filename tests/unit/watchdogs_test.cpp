@@ -118,6 +118,30 @@ TEST_F(WatchdogTest, CarrierLossEndsTheCallAfterItsPause) {
   EXPECT_EQ(fake.caller->releases, 1);
 }
 
+// What arrived before the hang-up is still read, a line's Enter included;
+// a caller who sends on after his carrier is gone is read for 4 KiB at most.
+TEST_F(WatchdogTest, KeysReceivedBeforeAHangUpAreReadBeforeTheCallEnds) {
+  const struct {
+    std::string typed;
+    size_t read;
+  } cases[] = {{"bye\r", 4}, {std::string(10000, 'x'), 4096}};
+  for (const auto& c : cases) {
+    fakes::FakePlatform platform;
+    doorkit::Door d(platform.Os());
+    d.Call.Encoding = doorkit::CallerEncoding::Cp437;
+    doorkit::DoorOpen(d, call, portMode, flowControl, irqLine);
+    platform.caller->Type(c.typed);
+    platform.caller->carrier = false;
+    std::string keys;
+    ASSERT_EQ(EndStatus([&] {
+                for (;;) keys += doorkit::DoorGetKey(d);
+              }),
+              0);
+    EXPECT_TRUE(keys == c.typed.substr(0, c.read)) << keys.size() << " bytes read";
+    EXPECT_EQ(d.Call.EndReason, doorkit::DoorEnd::Carrier);
+  }
+}
+
 TEST_F(WatchdogTest, CarrierIsNotWatchedWhenSwitchedOff) {
   call.Number(NumberId::WatchCarrier) = 0;
   Open();

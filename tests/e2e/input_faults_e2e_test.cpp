@@ -1,0 +1,57 @@
+// The wall door under a hostile or hasty caller's input: a line typed
+// ahead and the connection closed right after it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::DoorDir;
+using e2e::Session;
+
+// One caller of many at once, each on a wall of his own.
+struct Caller {
+  Caller() {
+    dir.Config("DORINFO1.DEF");
+    dir.Dorinfo("JOHN", "DOE");
+    session = std::make_unique<Session>(
+        Session::Door(dir, {"scrawlx.cfg", "--log=" + (dir.Base() / "calls.log").string()}));
+  }
+  DoorDir dir;
+  std::unique_ptr<Session> session;
+};
+
+// Enter came before the hang-up, so the line is the caller's post: stored,
+// counted in the log, and the call ends as a lost carrier. The callers
+// overlap so that their doors' pauses after the hang-up do too.
+TEST(InputFaultsE2e, ALineTypedAheadOfAHangUpIsStored) {
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < 30; ++i) callers.push_back(std::make_unique<Caller>());
+  for (size_t i = 0; i < callers.size(); ++i) {
+    Session& s = *callers[i]->session;
+    ASSERT_TRUE(s.WaitRow(22, "wall?  yah  nah"));
+    s.Send(" \r");
+    ASSERT_TRUE(s.WaitRow(22, "(john doe) - "));
+    s.Send("bye " + std::to_string(i) + "\r");
+    s.HangUp();
+  }
+  int stored = 0;
+  for (size_t i = 0; i < callers.size(); ++i) {
+    SCOPED_TRACE(i);
+    Caller& c = *callers[i];
+    ASSERT_EQ(c.session->WaitExit(), 0);
+    std::vector<std::string> wall = c.dir.Lines("SCRAWLX.DAT");
+    ASSERT_EQ(wall.size(), 17u);
+    if (wall.back() == "bye " + std::to_string(i) + " - (john doe)") ++stored;
+    std::vector<std::string> log = c.dir.Lines("../calls.log");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(" end=carrier posts=1 "), std::string::npos) << log[0];
+  }
+  EXPECT_EQ(stored, 30);
+}
+
+}  // namespace
