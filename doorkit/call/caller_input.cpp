@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "doorkit/output/caller_text.h"
+
 namespace doorkit {
 namespace {
-
-bool Utf8(const Door& door) { return door.Call.Encoding == CallerEncoding::Utf8; }
 
 bool PendingEmpty(const CallerInput& in) { return in.Head >= in.Pending.size(); }
 
@@ -25,7 +25,7 @@ bool CallerByteWaiting(Door& door) {
   in.Pending.clear();
   in.Head = 0;
   platform::SerialKit& serial = door.Os.Serial;
-  if (!Utf8(door)) return serial.SerialCharsWaiting() != 0;
+  if (!CallerSpeaksUtf8(door)) return serial.SerialCharsWaiting() != 0;
   while (PendingEmpty(in) && serial.SerialCharsWaiting()) Decode(in, static_cast<uint8_t>(serial.SerialReadChar()));
   return !PendingEmpty(in);
 }
@@ -70,7 +70,7 @@ void HoldCallerBytes(Door& door, std::string_view raw) {
   std::string rest = in.Pending.substr(in.Head);
   in.Pending.clear();
   in.Head = 0;
-  if (Utf8(door)) {
+  if (CallerSpeaksUtf8(door)) {
     for (char c : raw) Decode(in, static_cast<uint8_t>(c));
   } else {
     in.Pending.assign(raw);

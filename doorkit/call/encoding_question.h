@@ -16,8 +16,9 @@ inline constexpr std::string_view EncodingWipe = "\r\x1B[K";
 inline constexpr int EncodingAnswerTicks = 18;
 
 // Settles the call's encoding once its port is open: an ANSI caller is
-// asked unless --encoding decided; a plain-text or AVATAR caller is CP437
-// unless --encoding says UTF-8, a local call always. Keys typed meanwhile wait for the door as usual.
+// asked unless --encoding decided; a plain-text caller is CP437 unless
+// --encoding says UTF-8, an AVATAR caller (CallerSpeaksUtf8) and a local
+// call always. Keys typed meanwhile wait for the door as usual.
 void SettleCallerEncoding(Door& door);
 
 }  // namespace doorkit

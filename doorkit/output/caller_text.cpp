@@ -5,7 +5,7 @@
 namespace doorkit {
 
 std::string_view ForCaller(Door& door, std::string_view text) {
-  if (door.Call.Encoding != CallerEncoding::Utf8 || door.Call.EmulationLevel >= 2) return text;
+  if (!CallerSpeaksUtf8(door)) return text;
   if (!platform::Cp437ToUtf8Text(text, door.CallerText)) return text;
   return door.CallerText;
 }

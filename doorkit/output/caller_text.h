@@ -8,9 +8,14 @@
 
 namespace doorkit {
 
-// `text` as the caller's terminal is to get it. AVATAR output stays CP437:
-// its codes carry binary counts. A converted text lives in the door's
-// buffer until the next call.
+// Whether the caller's terminal takes (and types) UTF-8. AVATAR callers
+// never do: their codes carry binary counts, whatever --encoding said.
+inline bool CallerSpeaksUtf8(const Door& door) {
+  return door.Call.Encoding == CallerEncoding::Utf8 && door.Call.EmulationLevel < 2;
+}
+
+// `text` as the caller's terminal is to get it. A converted text lives in
+// the door's buffer until the next call.
 std::string_view ForCaller(Door& door, std::string_view text);
 
 }  // namespace doorkit

@@ -166,4 +166,28 @@ TEST_F(CallerEncodingTest, TypedUtf8BecomesCp437AndWhatHasNoFormIsDropped) {
   EXPECT_EQ(Keys(), "x");
 }
 
+// With --encoding=utf8 the input follows the output at every level: an
+// AVATAR caller gets CP437 and types it.
+TEST_F(CallerEncodingTest, TheCallersKeysAreReadAsWhatHeIsSent) {
+  const struct {
+    int level;
+    std::string typed, keys, sent;
+  } cases[] = {
+      {0, "caf\xC3\xA9", "caf\x82", "\xC3\xA9"},
+      {1, "caf\xC3\xA9", "caf\x82", "\xC3\xA9"},
+      {2, "caf\x82", "caf\x82", "\x82"},
+      {3, "\xC3\xA9", "\xC3\xA9", "\x82"},
+  };
+  door.Call.Encoding = CallerEncoding::Utf8;
+  Open();
+  for (const auto& c : cases) {
+    doorkit::DoorSetEmulation(door, c.level);
+    fake.caller->Type(c.typed);
+    EXPECT_EQ(Keys(), c.keys) << c.level;
+    TakeSent();
+    doorkit::SendRaw(door, "\x82");
+    EXPECT_EQ(TakeSent(), c.sent) << c.level;
+  }
+}
+
 }  // namespace
