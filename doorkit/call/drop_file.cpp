@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/call/message_text.h"
+#include "platform/cp437_utf8.h"
 #include "platform/file_check.h"
 #include "platform/files.h"
 
@@ -164,14 +165,16 @@ constexpr Format Formats[] = {
     {"DOOR32.SYS", "DOOR32.SYS", DropFileFormat::Door32, 11, 11, FromDoor32},
 };
 
-// A drop file's lines; a CR alone ends a line too, as some boards write.
+// A drop file's lines, in CP437 (a board of today writes UTF-8, one of DOS
+// CP437: the rule of platform::TextLineAsCp437 tells them apart); a CR
+// alone ends a line too, as some boards write.
 Lines ReadLines(const std::string& path, size_t count) {
   Lines lines;
   for (const std::string& line : platform::ReadTextLines(path, count)) {
     size_t start = 0;
     for (;;) {
       size_t cr = line.find('\r', start);
-      lines.push_back(line.substr(start, cr == std::string::npos ? cr : cr - start));
+      lines.push_back(platform::TextLineAsCp437(line.substr(start, cr == std::string::npos ? cr : cr - start)));
       if (cr == std::string::npos) break;
       start = cr + 1;
     }

@@ -42,7 +42,9 @@ struct DropFileRead {
 // DOOR.SYS, DOOR32.SYS (the last one read stands). Fails when none could be
 // read, the name is no drop file's, or a file has fewer lines than its
 // format takes or holds no text. Texts are taken as written, control bytes
-// kept; messages show them as "?".
+// kept (messages show them as "?"), and in CP437: a line that is valid
+// UTF-8 with characters above 127, all of them in CP437, is read as those
+// characters, any other line is CP437 already.
 DropFileRead ReadDropFile(std::string_view path);
 
 // The names of the drop files the kit reads, for messages.

@@ -150,6 +150,25 @@ TEST_F(DropFileTest, ShortMissingOrWrongFilesSayWhatIsWrong) {
   EXPECT_FALSE(read.ListNames);
 }
 
+// Boards of today write UTF-8, those of DOS CP437: each line is read by
+// the rule the wall's lines follow, so the caller's name is the same
+// CP437 either way, and a line CP437 cannot hold stays as written.
+TEST_F(DropFileTest, NamesInUtf8AreReadAsTheirCp437Characters) {
+  const struct {
+    std::string name, content, user, alias;
+  } cases[] = {
+      {"door32.sys", DropFile(11, With(With(Door32, 7, "Zoë Ünal"), 6, "Zoë Ünal")), "Zo\x89 \x9Anal", "Zo\x89 \x9Anal"},
+      {"a/door32.sys", DropFile(11, With(With(Door32, 7, "Zo\x89"), 6, "5€ Man")), "5€ Man", "Zo\x89"},
+      {"door.sys", DropFile(20, With(DoorSys, 10, "Çé Ñ")), "\x80\x82 \xA5", ""},
+      {"dorinfo1.def", DropFile(12, With(With(Dorinfo, 7, "JOSÉ"), 8, "Ö")), "JOS\x90 \x99", ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Read(c.name, c.content)) << c.name << ": " << read.Error;
+    EXPECT_EQ(Caller().Name, c.user) << c.name;
+    EXPECT_EQ(Caller().Alias, c.alias) << c.name;
+  }
+}
+
 TEST_F(DropFileTest, CarriageReturnsAloneEndLines) {
   std::string crOnly = DropFile(20, DoorSys);
   std::erase(crOnly, '\n');
