@@ -12,6 +12,7 @@
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/door_start.h"
 #include "doorkit/prompts/text_utils.h"
+#include "platform/cp437_utf8.h"
 #include "platform/files.h"
 
 namespace scrawlx {
@@ -69,8 +70,8 @@ bool IsBarred(std::string_view userName) {
   const std::string name = doorkit::UpperText(Trim(userName));
   platform::TextFile file(BadUsersFileName);  // finds the name as FileExists does; a missing file has no line
   std::string line;
-  while (file.ReadLine(line))
-    if (doorkit::UpperText(Trim(line)) == name) return true;
+  while (file.ReadLine(line))  // the sysop's editor may write UTF-8
+    if (doorkit::UpperText(Trim(platform::TextLineAsCp437(line))) == name) return true;
   return false;
 }
 

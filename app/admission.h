@@ -19,8 +19,9 @@ void OpenCallerStream(App& app, doorkit::Door& door);
 // ANSI or named in BADUSERS.TXT is shown why, and the call ends.
 void AdmitCaller(App& app, doorkit::Door& door);
 
-// Whether a line of BADUSERS.TXT names `userName` (letter case and blanks
-// around either side do not count).
+// Whether a line of BADUSERS.TXT names `userName` (letter case, CP437's
+// letters included, and blanks around either side do not count; a line is
+// read in UTF-8 or CP437 as the wall's lines are).
 bool IsBarred(std::string_view userName);
 
 // "<< Press Any Key >>" on row 23, one key, then the prompt wiped.

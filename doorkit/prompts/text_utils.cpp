@@ -4,8 +4,32 @@
 
 namespace doorkit {
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+namespace {
+
+// The CP437 letters beyond A-Z that the code page has in both cases, the
+// capital first: Ç Ü É Ä Å Æ Ö Ñ. (The Greek Σ σ and Φ φ stay as they are:
+// CP437 text uses Σ and φ as the signs of a sum and of the empty set.)
+struct CasePair {
+  unsigned char Upper, Lower;
+};
+constexpr CasePair Cp437Cases[] = {{0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+                                   {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
+
+}  // namespace
+
+char UpperChar(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  for (CasePair pair : Cp437Cases)
+    if (static_cast<unsigned char>(c) == pair.Lower) return static_cast<char>(pair.Upper);
+  return c;
+}
+
+char LowerChar(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+  for (CasePair pair : Cp437Cases)
+    if (static_cast<unsigned char>(c) == pair.Upper) return static_cast<char>(pair.Lower);
+  return c;
+}
 
 std::string UpperText(std::string_view text) {
   std::string out(text);

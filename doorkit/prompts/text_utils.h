@@ -7,13 +7,15 @@
 
 namespace doorkit {
 
-// Returns c in upper case (letters A-Z only; other bytes stay).
+// Letter case of CP437 text: A-Z and the CP437 letters the code page has in
+// both cases (Ç Ü É Ä Å Æ Ö Ñ and their small letters); other bytes stay.
+// Returns c in upper case.
 char UpperChar(char c);
-// Returns c in lower case (letters A-Z only).
+// Returns c in lower case.
 char LowerChar(char c);
-// Returns text in upper case (letters A-Z only).
+// Returns text in upper case.
 std::string UpperText(std::string_view text);
-// Returns text in lower case (letters A-Z only).
+// Returns text in lower case.
 std::string LowerText(std::string_view text);
 
 // Capitals at the start and after each of ' - . and the blank; the rest

@@ -124,9 +124,9 @@ TEST_F(InputLineTest, LocalEditingKeysDoTheSame) {
 }
 
 TEST_F(InputLineTest, UpperCaseModeEchoesUpperCase) {
-  fake.caller->Type("ab\r");
-  Input(-5, 7, 0);
-  EXPECT_EQ(TakeSent(), "> " + std::string(5, ' ') + "\x1B[5D" + "AB\r\n");
+  fake.caller->Type("ab\x82\x87\r");  // é ç: CP437's letters are raised too
+  EXPECT_EQ(Input(-5, 7, 0), "AB\x90\x80");
+  EXPECT_EQ(TakeSent(), "> " + std::string(5, ' ') + "\x1B[5D" + "AB\x90\x80\r\n");
 }
 
 TEST_F(InputLineTest, LocalExtendedKeysAreIgnored) {

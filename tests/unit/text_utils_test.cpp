@@ -17,10 +17,25 @@ TEST(TextUtilsTest, ProperNameCapitalisesAfterTheFourMarks) {
       {"x", "X"},
       {"", ""},
       {"ANNE  marie", "Anne  Marie"},
-      {"\x8E" "BC \x84x", "\x8E" "bc \x84x"},  // only A-Z change case
+      {"\x8E" "BC \x84x", "\x8E" "bc \x8Ex"},  // CP437's letters change case as A-Z do
       {"end-", "End-"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(doorkit::ProperName(in), out) << in;
+}
+
+// The CP437 letters that have both cases, and only they, change case.
+TEST(TextUtilsTest, CaseChangesForAToZAndTheCp437LettersOfBothCases) {
+  const std::string upper = "AZ\x80\x9A\x90\x8E\x8F\x92\x99\xA5";  // Ç Ü É Ä Å Æ Ö Ñ
+  const std::string lower = "az\x87\x81\x82\x84\x86\x91\x94\xA4";  // ç ü é ä å æ ö ñ
+  EXPECT_EQ(doorkit::LowerText(upper), lower);
+  EXPECT_EQ(doorkit::UpperText(lower), upper);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (upper.find(c) != std::string::npos || lower.find(c) != std::string::npos) continue;
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) continue;
+    EXPECT_EQ(doorkit::UpperChar(c), c) << b;  // ß, à, ê, Σ, ... have no other case here
+    EXPECT_EQ(doorkit::LowerChar(c), c) << b;
+  }
 }
 
 TEST(TextUtilsTest, WithBackslashEndsThePathWithOneSeparator) {

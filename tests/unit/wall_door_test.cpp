@@ -119,10 +119,12 @@ TEST_F(WallDoorTest, CentreColumnRoundsHalvesToEven) {
 
 TEST_F(WallDoorTest, BadUsersMatchWholeLinesWithoutCaseOrBlanks) {
   EXPECT_FALSE(scrawlx::IsBarred("jane roe")) << "no file, nobody barred";
-  dir.Write("badusers.txt", "  jane roe \r\nmallory\n\r\nsome body else\r\n");
+  // A sysop's editor may write UTF-8: "zoë ünal", "JOSÉ" as the door reads them.
+  dir.Write("badusers.txt", "  jane roe \r\nmallory\n\r\nsome body else\r\nzoë ünal\r\nJOS\x90\r\n");
   const std::pair<const char*, bool> cases[] = {
-      {"JANE ROE", true}, {" Jane Roe  ", true}, {"MALLORY", true},
-      {"", true},        {"   ", true},         {"jane roe jr", false}, {"body", false},
+      {"JANE ROE", true},      {" Jane Roe  ", true}, {"MALLORY", true},  {"", true},
+      {"   ", true},           {"jane roe jr", false}, {"body", false},  {"ZO\x89 \x9ANAL", true},
+      {"jos\x82", true},       {"jos", false},
   };
   for (auto [name, barred] : cases) EXPECT_EQ(scrawlx::IsBarred(name), barred) << "'" << name << "'";
 }

@@ -411,6 +411,9 @@ TEST_F(WallFileTest, AnyLineACallerCanPostReadsBackUnchanged) {
 
 TEST_F(WallFileTest, CallerNamesAreCleanedAsPostsAre) {
   EXPECT_EQ(scrawlx::WallPost("hi", " \x1B[2J\x07JOHN\x7F Doe\x0C "), "hi - ([2jjohn doe)");
+  // CP437's capitals are lowered as A-Z are: "CAFÉ ÉTÉ" by "ZOË ÜNAL".
+  EXPECT_EQ(scrawlx::WallPost(scrawlx::CleanPost("CAF\x90 \x90T\x90"), "ZO\x89 \x9ANAL"),
+            "caf\x82 \x82t\x82 - (zo\x89 \x81nal)");
 }
 
 }  // namespace
