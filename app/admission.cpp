@@ -1,7 +1,9 @@
 #include "app/admission.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "app/call_log.h"
 #include "app/command_line.h"
 #include "app/startup_screen.h"
 #include "app/status_bar.h"
@@ -54,6 +56,15 @@ constexpr std::string_view RedRule =
   doorkit::DoorClose(door);
 }
 
+// A stop signal cut the stream's opening short (a --connect that waited):
+// the door ends as any stop signal ends it, not as a start-up error.
+[[noreturn]] void EndBeforeTheCall(App& app) {
+  using doorkit::DoorEnd;
+  WriteCallLog(app, EndWord(app.Os.Sys.StopIsHangUp() ? DoorEnd::Hangup : DoorEnd::Signal));
+  app.Os.Sys.EndProgram(0);
+  std::abort();  // EndProgram does not return
+}
+
 }  // namespace
 
 void OpenCallerStream(App& app, doorkit::Door& door) {
@@ -63,6 +74,7 @@ void OpenCallerStream(App& app, doorkit::Door& door) {
   caller.PortError = setup.PortError;
   caller.Stream = setup.DropStream;
   std::string error = doorkit::DoorStartStream(door, setup.Switches, caller, DoorProgram().Name);
+  if (!error.empty() && app.Os.Sys.StopRequested()) EndBeforeTheCall(app);
   if (!error.empty()) StartupError(app, error);
 }
 

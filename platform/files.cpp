@@ -150,6 +150,8 @@ std::pair<std::string_view, std::string_view> NameAndExtension(std::string_view 
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
+constexpr int StderrWaitMs = 500;
+
 int64_t MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -402,7 +404,20 @@ void LogLine(std::string_view text, std::span<const int> callerFds) {
     if (SameFile(STDERR_FILENO, fd)) return;
   std::string line(text);
   line += '\n';
-  WriteAll(STDERR_FILENO, line);
+  // A board that stopped reading its end of standard error must not hold
+  // the door up: the line waits for room at most StderrWaitMs in all.
+  std::string_view rest = line;
+  const int64_t deadline = MonotonicMs() + StderrWaitMs;
+  while (!rest.empty()) {
+    int64_t left = deadline - MonotonicMs();
+    pollfd room{STDERR_FILENO, POLLOUT, 0};
+    int ready = left > 0 ? poll(&room, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(room.revents & POLLOUT)) return;
+    ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno != EINTR) return;
+    if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 }  // namespace platform

@@ -8,11 +8,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <iterator>
 
 #include "platform/stop_signal.h"
@@ -62,12 +64,69 @@ void InstallSignals() {
   signal(SIGPIPE, SIG_IGN);  // a send to a gone caller is carrier loss, not death
 }
 
-int WaitChild(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+// How long a child told to end by a stop signal has before it is killed.
+constexpr int ChildGraceMs = 500;
+
+// SIGCHLD wakes the door's waits while it waits for a child, so that one
+// poll() sees the child end, stop, or a stop signal come.
+class ChildSignalWakes {
+ public:
+  ChildSignalWakes() {
+    struct sigaction sa {};
+    sa.sa_handler = [](int) { WakeWaits(); };
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGCHLD, &sa, &saved_);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ~ChildSignalWakes() { sigaction(SIGCHLD, &saved_, nullptr); }
+  ChildSignalWakes(const ChildSignalWakes&) = delete;
+  ChildSignalWakes& operator=(const ChildSignalWakes&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// Sleeps until a signal (SIGCHLD included) or `timeoutMs`, a stop signal
+// that came earlier notwithstanding.
+// Without the self-pipe it looks again every 50 ms.
+void SleepUntilSignal(int timeoutMs) {
+  pollfd p{SignalWakeFd(), POLLIN, 0};
+  if (p.fd < 0) timeoutMs = timeoutMs < 0 ? 50 : std::min(timeoutMs, 50);
+  poll(&p, p.fd >= 0 ? 1 : 0, timeoutMs);
+  DrainSignalWake();
+}
+
+int64_t NowMs() { return MonotonicNs() / 1000000; }
+
+// Waits for the child `pid` to end; its exit status, -1 when a signal
+// ended it. A stopped child is handed to `onStopped`. A stop signal to
+// the door ends the child: SIGHUP to `target` (the child, or its process
+// group), as a line that drops tells a shell, then SIGKILL after a grace.
+int WaitChild(pid_t pid, pid_t target, const std::function<void()>& onStopped) {
+  ChildSignalWakes wakes;
+  int64_t killAt = -1;
+  for (;;) {
+    int status = 0;
+    pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (got < 0 && errno != EINTR) return -1;
+    if (got == pid && WIFSTOPPED(status)) {
+      onStopped();
+      continue;
+    }
+    if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int wait = -1;
+    if (StopSignalled() && killAt < 0) {
+      kill(target, SIGHUP);
+      kill(target, SIGCONT);
+      killAt = NowMs() + ChildGraceMs;
+    }
+    if (killAt >= 0) {
+      int64_t left = killAt - NowMs();
+      if (left <= 0) kill(target, SIGKILL);
+      wait = left <= 0 ? ChildGraceMs : static_cast<int>(left);
+    }
+    SleepUntilSignal(wait);
+  }
 }
 
 void DefaultChildSignals() {
@@ -84,28 +143,31 @@ int RunChild(const char* const argv[]) {
     execv(argv[0], const_cast<char* const*>(argv));
     _exit(127);
   }
-  return WaitChild(pid);
+  return WaitChild(pid, pid, [pid] { kill(pid, SIGCONT); });
 }
 
-// The door's handling of the signals a terminal's keys send, set aside
-// while a child owns the terminal: the door neither dies of them nor stops
-// when it takes the terminal back.
-class TerminalSignalsIgnored {
+// The signals a terminal's keys send, while a child owns the terminal: the
+// door does not stop at the job-control ones (nor when it takes the
+// terminal back), and its Ctrl-C and Ctrl-\ are the child's, while the
+// same signals sent to the door by a process still stop it.
+class TerminalSignalsToChild {
  public:
-  TerminalSignalsIgnored() {
+  TerminalSignalsToChild() {
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &ign, &saved_[i]);
+    SetTerminalKeysToChild(true);
   }
-  ~TerminalSignalsIgnored() {
+  ~TerminalSignalsToChild() {
+    SetTerminalKeysToChild(false);
     for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &saved_[i], nullptr);
   }
-  TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
-  TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
+  TerminalSignalsToChild(const TerminalSignalsToChild&) = delete;
+  TerminalSignalsToChild& operator=(const TerminalSignalsToChild&) = delete;
 
  private:
-  static constexpr int Signals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+  static constexpr int Signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
   struct sigaction saved_[std::size(Signals)] {};
 };
 
@@ -143,9 +205,10 @@ void CloseInheritedDescriptors() {
 // Runs argv on the terminal `tty` as its foreground job, holding nothing
 // open but the terminal, and waits for it.
 // A child stopped from its keyboard is continued: the door has no job
-// control to give back to.
+// control to give back to. A stop signal to the door ends the child's
+// process group, so that the door ends as promptly as anywhere else.
 int RunOnTerminal(const char* const argv[], int tty) {
-  TerminalSignalsIgnored ignored;
+  TerminalSignalsToChild toChild;
   BlockingWhileChild blocking(tty);
   bool foreground = tcgetpgrp(tty) == getpgrp();
   pid_t pid = fork();
@@ -161,20 +224,10 @@ int RunOnTerminal(const char* const argv[], int tty) {
   }
   setpgid(pid, pid);
   if (foreground) tcsetpgrp(tty, pid);
-  int status = 0;
-  int result = -1;
-  for (;;) {
-    pid_t got = waitpid(pid, &status, WUNTRACED);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    if (WIFSTOPPED(status)) {
-      if (foreground) tcsetpgrp(tty, pid);
-      kill(-pid, SIGCONT);
-      continue;
-    }
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    break;
-  }
+  int result = WaitChild(pid, -pid, [&] {
+    if (foreground) tcsetpgrp(tty, pid);
+    kill(-pid, SIGCONT);
+  });
   if (foreground) tcsetpgrp(tty, getpgrp());
   return result;
 }

@@ -10,7 +10,10 @@
 namespace platform {
 
 std::string AppendLogLine(const std::string& path, std::string_view line) {
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  // Non-blocking, so that neither the open nor the write waits: a FIFO
+  // without a reader fails the open (ENXIO), one whose reader does not read
+  // fails the write (EAGAIN). A regular file is not affected.
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd < 0) return std::strerror(errno);
   std::string whole(line);
   whole += '\n';

@@ -7,7 +7,9 @@
 namespace platform {
 
 // Appends `line` and a line end to the file at `path`, creating it (mode
-// 0644 less the umask) when missing. The empty text, or why it failed.
+// 0644 less the umask) when missing. Never waits: a FIFO without a reader,
+// or one whose reader does not read, is a failure. The empty text, or why
+// it failed.
 std::string AppendLogLine(const std::string& path, std::string_view line);
 
 // The local date and time in ISO form with the offset from UTC:

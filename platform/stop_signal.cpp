@@ -3,22 +3,38 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <initializer_list>
 
 namespace platform {
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t terminalKeysToChild = 0;
 // A signal writes a byte here, so a wait that is about to block in poll()
 // wakes even when the signal came just before it.
 int wakeRead = -1, wakeWrite = -1;
 
-void OnStopSignal(int sig) {
+// The terminal's own SIGINT and SIGQUIT come from the kernel (SI_KERNEL);
+// those sent with kill() or by a board come from a process.
+bool FromTerminalKeys(int sig, const siginfo_t* info) {
+  return (sig == SIGINT || sig == SIGQUIT) && info && info->si_code == SI_KERNEL;
+}
+
+void OnStopSignal(int sig, siginfo_t* info, void*) {
+  if (terminalKeysToChild && FromTerminalKeys(sig, info)) return;  // the sysop's Ctrl-C, for the shell
   if (stopSignal == 0) stopSignal = sig;  // the first one says why the door stops
   WakeWaits();
+}
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -31,9 +47,11 @@ void InstallStopSignals() {
     wakeWrite = fds[1];
   }
   struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
+  sa.sa_sigaction = OnStopSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  // Restarting is safe: no wait of the door blocks in a call a signal must
+  // cut short; each polls the self-pipe below or is bounded.
+  sa.sa_flags = SA_RESTART | SA_SIGINFO;
   // SIGINT and SIGQUIT, sent by a board or a sysop's kill, end the call
   // as SIGTERM does: a whole post, terminals restored.
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
@@ -44,6 +62,8 @@ bool StopSignalled() { return stopSignal != 0; }
 bool StopSignalWasHangUp() { return stopSignal == SIGHUP; }
 
 int SignalWakeFd() { return wakeRead; }
+
+void SetTerminalKeysToChild(bool on) { terminalKeysToChild = on ? 1 : 0; }
 
 void WakeWaits() {
   int saved = errno;
@@ -71,6 +91,15 @@ short WaitFdOrSignal(int fd, short events, int timeoutMs) {
   // the next wait at once; the resize count stays for the console.
   if (wakeRead >= 0 && (set[n - 1].revents & POLLIN)) DrainSignalWake();
   return fd >= 0 ? set[0].revents : 0;
+}
+
+short WaitFdUnlessStopped(int fd, short events, int timeoutMs) {
+  const int64_t deadline = MonotonicMs() + timeoutMs;
+  for (int64_t left = timeoutMs; left > 0 && !stopSignal; left = deadline - MonotonicMs()) {
+    short got = WaitFdOrSignal(fd, events, static_cast<int>(left));
+    if (got) return got;
+  }
+  return 0;
 }
 
 }  // namespace platform

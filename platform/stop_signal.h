@@ -13,6 +13,10 @@ bool StopSignalWasHangUp();
 // Readable once a signal (stop, resize) arrived since the last drain; -1
 // before InstallStopSignals.
 int SignalWakeFd();
+// While on, a SIGINT or SIGQUIT that the terminal itself sends (the
+// sysop's Ctrl-C or Ctrl-\ in a shell the door runs on the console) is no
+// stop signal: it is the shell's. Sent by a process, it still stops the door.
+void SetTerminalKeysToChild(bool on);
 // Wakes waits as a signal does (signal handlers call it).
 void WakeWaits();
 // Empties the self-pipe.
@@ -21,5 +25,9 @@ void DrainSignalWake();
 // and on the self-pipe; what poll() reported for `fd`, 0 when the wait
 // ended otherwise. Returns at once once a stop signal arrived.
 short WaitFdOrSignal(int fd, short events, int timeoutMs);
+
+// The same wait for `fd` alone: other signals (a resize) do not end it,
+// only its events, `timeoutMs` or a stop signal (0 for the last two).
+short WaitFdUnlessStopped(int fd, short events, int timeoutMs);
 
 }  // namespace platform

@@ -7,18 +7,18 @@
 
 #include <cerrno>
 
-#include "platform/stream_fd.h"
+#include "platform/stop_signal.h"
 
 namespace platform {
 namespace {
 
-// A connected descriptor to `addr`, or -1.
+// A connected descriptor to `addr`, or -1. A stop signal ends the wait.
 int ConnectOne(const addrinfo& addr, int timeoutMs) {
   int fd = socket(addr.ai_family, addr.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                   addr.ai_protocol);
   if (fd < 0) return -1;
   int rc = connect(fd, addr.ai_addr, addr.ai_addrlen);
-  if (rc < 0 && errno == EINPROGRESS && (PollEvents(fd, POLLOUT, timeoutMs) & POLLOUT)) {
+  if (rc < 0 && errno == EINPROGRESS && (WaitFdUnlessStopped(fd, POLLOUT, timeoutMs) & POLLOUT)) {
     int err = 0;
     socklen_t len = sizeof err;
     rc = (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
@@ -45,7 +45,7 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, int 
   AddressList list;
   std::string service = std::to_string(port);
   if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list.Head) != 0) return nullptr;
-  for (addrinfo* a = list.Head; a; a = a->ai_next) {
+  for (addrinfo* a = list.Head; a && !StopSignalled(); a = a->ai_next) {
     int fd = ConnectOne(*a, timeoutMs);
     if (fd >= 0) return std::make_unique<SocketStream>(fd, true);
   }

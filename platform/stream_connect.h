@@ -9,7 +9,8 @@
 namespace platform {
 
 // Connects to `host`:`port`, trying each address the name has, each for at
-// most `timeoutMs`; none when no address takes the connection.
+// most `timeoutMs`; none when no address takes the connection, or when a
+// stop signal came first.
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port,
                                          int timeoutMs = 10000);
 

@@ -74,6 +74,10 @@ class Screen {
 // A row's text with the blanks at both ends removed.
 std::string Trim(const std::string& text);
 
+// A TCP socket listening on 127.0.0.1 at a port of the system's choosing
+// (put in `port`), as a board waits for a door to connect; -1 on failure.
+int ListenOnLoopback(int backlog, int& port);
+
 // A scratch directory that the test runs the program in; removed at the
 // end. The program's standard error goes to a file beside it, not in it.
 class DoorDir {

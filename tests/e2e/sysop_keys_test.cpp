@@ -83,16 +83,8 @@ class SysopConsole : public ::testing::Test {
   }
 
   void Listen() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = e2e::ListenOnLoopback(1, port_);
     ASSERT_GE(listener_, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener_, 1), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
   }
 
   // The sysop's keys as the terminal sends them: Alt-C is Escape, "c".

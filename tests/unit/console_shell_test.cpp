@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/linux_system.h"
 
@@ -84,6 +86,26 @@ TEST(ConsoleShell, ShellHoldsNoneOfTheDoorsDescriptors) {
         return sys.RunShell();
       });
   EXPECT_EQ(status, 7);
+}
+
+// A stop signal to the door while its child runs (here the child sends it)
+// ends the child and returns at once, as it ends every other wait: the
+// sysop's shell, and a program the door runs.
+TEST(ConsoleShell, AStopSignalEndsTheChildAtOnce) {
+  using Run = int (*)(platform::LinuxSystem&);
+  const std::pair<std::string, Run> cases[] = {
+      {"kill -TERM $PPID; sleep 20; exit 7\n", [](platform::LinuxSystem& sys) { return sys.RunShell(); }},
+      {"", [](platform::LinuxSystem& sys) { return sys.RunCommand("kill -TERM $PPID; sleep 20; exit 7"); }},
+  };
+  for (const auto& [commands, run] : cases) {
+    const int status = DoorOnTerminal(commands, [run](platform::LinuxSystem& sys, int) {
+      auto start = std::chrono::steady_clock::now();
+      if (run(sys) == 7) return 3;  // the child ran to its end
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) return 4;
+      return sys.StopRequested() ? 7 : 5;
+    });
+    EXPECT_EQ(status, 7) << commands;
+  }
 }
 
 TEST(ConsoleShell, NoShellWithoutAConsole) {
