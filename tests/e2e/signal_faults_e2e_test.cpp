@@ -98,7 +98,7 @@ class FifoLogCall : public e2e::WallFixture, public ::testing::WithParamInterfac
   fs::path FifoPath() const { return dir.Base() / "calls.fifo"; }
 };
 
-TEST_P(FifoLogCall, StopSignalEndsTheDoorAndTheLogCostsOneLine) {
+TEST_P(FifoLogCall, AStopSignalEndsItAndTheLogCostsOneLine) {
   const auto [stop, reader] = GetParam();
   FifoLog log(FifoPath(), reader);
   Start(Door({log.Switch()}));
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, FifoLogCall,
                                             ::testing::Values(Reader::None, Reader::Stalled)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).Name) +
-                                  (std::get<1>(info.param) == Reader::None ? "NoReader" : "StalledReader");
+                                  (std::get<1>(info.param) == Reader::None ? "NoReader" : "Stalled");
                          });
 
 // A start-up error is logged too, before any call: it must not wait either.
