@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -31,12 +32,14 @@ int Setting(const char* name, int fallback) {
   return value > 0 ? value : fallback;
 }
 
-// Every fault, each told on standard error as it happens (the first 50).
+// Every fault, counted; the first 50 different ones told on standard error
+// as they happen (a fault in the file shows again in each later version).
 class Faults {
  public:
   void Add(const std::string& what) {
     std::lock_guard lock(mutex_);
-    if (++count_ <= 50) std::fprintf(stderr, "soak: FAULT: %s\n", what.c_str());
+    ++count_;
+    if (told_.size() < 50 && told_.insert(what).second) std::fprintf(stderr, "soak: FAULT: %s\n", what.c_str());
   }
   long Count() const {
     std::lock_guard lock(mutex_);
@@ -46,6 +49,7 @@ class Faults {
  private:
   mutable std::mutex mutex_;
   long count_ = 0;
+  std::set<std::string> told_;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -152,7 +156,7 @@ int main() {
   watch.Sample();
   soak::WatchFigures seen = watch.Figures();
 
-  long calls = 0, clean = 0, posts = 0, acknowledged = 0, lost = 0, unseen = 0;
+  long calls = 0, clean = 0, posts = 0, acknowledged = 0, lost = 0;
   long via[3] = {0, 0, 0};
   for (const soak::NodeRecord& node : nodes) {
     calls += static_cast<long>(node.CallPosts.size());
@@ -162,11 +166,7 @@ int main() {
       ++posts;
       acknowledged += post.Acknowledged;
       bool stored = watch.Seen(post.Line);
-      if (post.Acknowledged && !stored) {
-        // Lines may have passed the watch unseen only where versions did not overlap.
-        if (seen.Gaps == 0) ++lost, faults.Add("an acknowledged post never stored: \"" + post.Line + "\"");
-        else ++unseen;
-      }
+      if (post.Acknowledged && !stored) ++lost, faults.Add("an acknowledged post never seen stored: \"" + post.Line + "\"");
       if (!post.Acknowledged) ++lost;
       if (!post.Acknowledged && stored) faults.Add("a post stored but never acknowledged: \"" + post.Line + "\"");
     }
@@ -178,8 +178,8 @@ int main() {
   std::printf("soak: %ld on socket pairs, %ld on TCP handed over, %ld on TCP --connect\n", via[0], via[1], via[2]);
   std::printf("soak: calls %ld (%ld clean), posts %ld, acknowledged %ld, lost %ld\n", calls, clean, posts,
               acknowledged, lost);
-  std::printf("soak: wall versions seen %ld, lines stored %ld, gaps %ld, acknowledged but unseen %ld\n",
-              seen.Versions, seen.Stored, seen.Gaps, unseen);
+  std::printf("soak: wall versions read %ld, shown %ld; lines stored %ld; breaks in their order %ld\n",
+              seen.FileVersions, seen.ShownVersions, seen.Stored, seen.Breaks);
   std::printf("soak: faults %ld\n", faults.Count());
   if (faults.Count() != 0 || calls == 0) {
     std::printf("soak: FAILED; the run's files are kept in %s\n", base.c_str());

@@ -186,6 +186,12 @@ class Node {
     return line.Screen().Row(BarRow).find("wall?  yah  nah") != std::string::npos && Selected(line, NahColumn) &&
            !Selected(line, YahColumn);
   }
+  // The wall on the caller's screen, told to the watch as a version of it.
+  void TellShownWall(const CallerLine& line) const {
+    std::vector<std::string> wall;
+    for (int row = WallTop; row <= WallBottom; ++row) wall.push_back(e2e::Trim(line.Screen().Row(row)));
+    shared_.Watch->Shown(wall);
+  }
   int RowsShowing(const CallerLine& line, const std::string& text) const {
     int n = 0;
     for (int row = WallTop; row <= WallBottom; ++row) n += e2e::Trim(line.Screen().Row(row)) == text;
@@ -219,6 +225,7 @@ class Node {
     if (int times = RowsShowing(line, post.Line); times != 1)
       Fault("the redrawn wall shows \"" + post.Line + "\" " + std::to_string(times) + " times");
     record_.Posts.back().Acknowledged = true;
+    TellShownWall(line);
     return true;
   }
 
@@ -238,6 +245,7 @@ class Node {
     if (!line.WaitUntil([&] { return BarWithNah(line); }, shared_.StepMs)) {
       Fault(which + "no wall");
     } else {
+      TellShownWall(line);
       while (acked < shared_.PostsPerCall && PostOne(line, call, acked)) ++acked;
     }
     record_.CallPosts.push_back(acked);

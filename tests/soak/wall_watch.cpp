@@ -30,7 +30,10 @@ bool WallWatch::Seen(const std::string& line) const {
 
 WatchFigures WallWatch::Figures() const {
   std::lock_guard lock(mutex_);
-  return figures_;
+  WatchFigures figures = figures_;
+  // Every line but the oldest has a line before it in an unbroken order.
+  figures.Breaks = figures.Stored - static_cast<long>(previous_.size()) - 1;
+  return figures;
 }
 
 void WallWatch::Sample() {
@@ -45,41 +48,42 @@ void WallWatch::Sample() {
   std::lock_guard lock(mutex_);
   if (text.str() == lastText_) return;
   lastText_ = text.str();
-  ++figures_.Versions;
+  ++figures_.FileVersions;
   std::vector<std::string> version = SplitLines(lastText_);
   bool ended = lastText_.ends_with("\r\n");
-  if (version.size() != WallLines || !ended) {
-    fault_("a version of the wall with " + std::to_string(version.size()) + " lines" +
+  if (version.size() != WallLines || !ended)
+    fault_("a version of the wall file with " + std::to_string(version.size()) + " lines" +
            (ended ? "" : ", the last without CR LF"));
-    return;  // the next whole version is compared with the last whole one
-  }
+  else
+    Take(version);
+}
+
+void WallWatch::Shown(const std::vector<std::string>& version) {
+  std::lock_guard lock(mutex_);
+  ++figures_.ShownVersions;
   Take(version);
-  last_ = std::move(version);
 }
 
-// The new version must be the last one shifted up by the lines stored
-// since, with those lines at the bottom.
 void WallWatch::Take(const std::vector<std::string>& version) {
-  if (last_.empty()) {
-    for (const std::string& line : version) Store(line);
-    return;
+  for (size_t i = 0; i < version.size(); ++i) {
+    const std::string& line = version[i];
+    if (std::count(version.begin(), version.end(), line) > 1)
+      fault_("a version of the wall that holds a line twice: \"" + line + "\"");
+    if (stored_.insert(line).second) {
+      ++figures_.Stored;
+      if (!expected_.contains(line)) fault_("a line nobody posted: \"" + line + "\"");
+    }
+    if (i > 0) Link(version[i - 1], line);
   }
-  auto at = std::find(version.begin(), version.end(), last_.back());
-  if (at == version.end()) {
-    ++figures_.Gaps;
-    for (const std::string& line : version) Store(line);
-    return;
-  }
-  size_t kept = static_cast<size_t>(at - version.begin()) + 1;
-  if (!std::equal(version.begin(), version.begin() + static_cast<long>(kept), last_.end() - static_cast<long>(kept)))
-    fault_("the wall's older lines changed between two versions (last line now: \"" + version.back() + "\")");
-  for (size_t i = kept; i < version.size(); ++i) Store(version[i]);
 }
 
-void WallWatch::Store(const std::string& line) {
-  if (!expected_.contains(line)) fault_("a line nobody posted: \"" + line + "\"");
-  if (!stored_.insert(line).second) fault_("a line stored twice: \"" + line + "\"");
-  ++figures_.Stored;
+void WallWatch::Link(const std::string& before, const std::string& after) {
+  auto [next, newNext] = next_.emplace(before, after);
+  auto [previous, newPrevious] = previous_.emplace(after, before);
+  if (!newNext && next->second != after)
+    fault_("\"" + before + "\" stands before both \"" + next->second + "\" and \"" + after + "\"");
+  if (!newPrevious && previous->second != before)
+    fault_("\"" + after + "\" stands after both \"" + previous->second + "\" and \"" + before + "\"");
 }
 
 }  // namespace soak

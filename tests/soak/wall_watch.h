@@ -1,9 +1,11 @@
 #pragma once
-// Watches one wall file while many doors post to it: every version read
-// must be 17 lines, and consecutive versions must overlap as a wall that
-// only ever gains a line at the bottom does. From the overlaps it rebuilds
-// the order in which lines were stored, so a line stored twice, a line
-// nobody posted or a line rewritten in place is caught.
+// Watches one wall while many doors post to it, through versions of it:
+// the file as read now and then, and the walls the callers were shown.
+// Every version of the file must be 17 CR LF lines. Each version is 17
+// lines in a row of the one order in which lines were stored, so each line
+// has one line after it and one before it, whichever versions show them: a
+// line stored twice, rewritten in place or stored out of turn gives a line
+// two neighbours, and a line nobody posted is caught as it appears.
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -17,9 +19,10 @@ namespace soak {
 inline constexpr size_t WallLines = 17;
 
 struct WatchFigures {
-  long Versions = 0;  // distinct versions of the file seen
-  long Stored = 0;    // lines seen stored (the rebuilt order's length)
-  long Gaps = 0;      // versions with no overlap with the one before: lines may have passed unseen
+  long FileVersions = 0;    // distinct versions of the file read
+  long ShownVersions = 0;   // walls the callers were shown
+  long Stored = 0;          // lines seen stored
+  long Breaks = 0;          // places in the order where no version showed two lines together
 };
 
 class WallWatch {
@@ -31,20 +34,22 @@ class WallWatch {
   void Expect(const std::string& line);
   // Reads the file once and takes in what changed.
   void Sample();
+  // A wall a caller was shown: its 17 lines, oldest first.
+  void Shown(const std::vector<std::string>& version);
   // Whether `line` has been seen in the file.
   bool Seen(const std::string& line) const;
   WatchFigures Figures() const;
 
  private:
   void Take(const std::vector<std::string>& version);
-  void Store(const std::string& line);
+  void Link(const std::string& before, const std::string& after);
 
   std::filesystem::path wall_;
   std::function<void(const std::string&)> fault_;
   mutable std::mutex mutex_;
   std::unordered_set<std::string> expected_;
   std::unordered_set<std::string> stored_;
-  std::vector<std::string> last_;
+  std::unordered_map<std::string, std::string> next_, previous_;
   std::string lastText_;
   WatchFigures figures_;
 };
