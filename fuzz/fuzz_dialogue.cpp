@@ -12,7 +12,15 @@
 //   0-3  the next byte is a key          4  a run: a length, then the keys
 //   5    a pause of 4 x the next byte ticks
 //   6    a jump of the clock by 256 x the next byte ticks
-//   7    the next byte even: the caller hangs up; odd: a stop signal
+//   7    the next byte b: below 128, even: the caller hangs up; odd: a stop
+//        signal; from 128 on, a generated step of kind b & 3, shaped by
+//        b's bits 2-4 (each kind's function below says how):
+//          0 a telnet flood: a count byte and an option byte follow
+//          1 a subnegotiation, long, ended or not: a length byte, an option
+//            byte and a filler byte follow
+//          2 ESC [ and parameter bytes trickled across pauses and clock
+//            jumps: a count byte and a gap byte follow
+//          3 a complete line and at once a hang-up: a label byte follows
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -112,6 +120,108 @@ void CheckWall(const std::string& wall) {
   if (wall.size() < 2 || wall.substr(wall.size() - 2) != "\r\n") Fail("the wall's last line has no end");
 }
 
+constexpr uint8_t Iac = 255, Sb = 250, Se = 240, Esc = 27;
+constexpr uint8_t Verbs[4] = {253, 251, 254, 252};  // DO, WILL, DONT, WONT
+
+std::string Byte(uint8_t b) { return std::string(1, static_cast<char>(b)); }
+
+// The caller's side of the run: each step schedules what the caller does
+// at tick `at` of the script; `jumped` sums the clock's jumps.
+struct Script {
+  fakes::FakePlatform& fake;
+  int64_t at = 0, jumped = 0;
+
+  void Type(std::string keys) {
+    fakes::FakePlatform* f = &fake;
+    fake.system.After(at++, [f, keys] { f->caller->Type(keys); });
+  }
+  void Jump(int64_t ticks) {
+    jumped += ticks;
+    fakes::FakeSystem* clock = &fake.system;
+    fake.system.After(at, [clock, ticks] { clock->Advance(ticks); });
+  }
+
+  void Step(Bytes& in) {
+    uint8_t op = in.Next() & 7;
+    if (op <= 3) {
+      Type(Byte(in.Next()));
+    } else if (op == 4) {
+      std::string keys;
+      for (int n = in.Next() % 32; n > 0; --n) keys += static_cast<char>(in.Next());
+      Type(keys);
+    } else if (op == 5) {
+      at += 4 * in.Next();
+    } else if (op == 6) {
+      Jump(256 * in.Next());
+    } else {
+      uint8_t b = in.Next();
+      if (b >= 128)
+        Generated(b, in);
+      else if (b % 2 == 0)
+        fake.system.After(at, [f = &fake] { f->caller->carrier = false; });
+      else
+        fake.system.After(at, [clock = &fake.system] { clock->stopRequested = true; });
+    }
+  }
+
+  void Generated(uint8_t b, Bytes& in) {
+    switch (b & 3) {
+      case 0: TelnetFlood(b, in); break;
+      case 1: Subnegotiation(b, in); break;
+      case 2: Trickle(b, in); break;
+      default: LineThenHangUp(in); break;
+    }
+  }
+
+  // 64 to 16,384 option requests at once; bits 2-3 choose the verb, bit 4
+  // steps the option from request to request.
+  void TelnetFlood(uint8_t b, Bytes& in) {
+    int count = 64 * (in.Next() + 1);
+    uint8_t option = in.Next();
+    std::string flood;
+    for (int i = 0; i < count; ++i)
+      flood += Byte(Iac) + Byte(Verbs[(b >> 2) & 3]) + Byte(b & 16 ? static_cast<uint8_t>(option + i) : option);
+    Type(flood);
+  }
+
+  // IAC SB, the option, 16 x the length byte of the filler (an IAC filler
+  // gives IAC pairs, or with an odd length a lone IAC), then with bit 2
+  // IAC SE; bit 3 sends it in 16-byte pieces a tick apart.
+  void Subnegotiation(uint8_t b, Bytes& in) {
+    size_t length = 16 * static_cast<size_t>(in.Next());
+    uint8_t option = in.Next(), filler = in.Next();
+    std::string sub = Byte(Iac) + Byte(Sb) + Byte(option) + std::string(length, static_cast<char>(filler));
+    if (b & 4) sub += Byte(Iac) + Byte(Se);
+    size_t piece = b & 8 ? 16 : sub.size();
+    for (size_t i = 0; i < sub.size(); i += piece) Type(sub.substr(i, piece));
+  }
+
+  // ESC [ and then up to 255 parameter bytes, one each gap-byte ticks;
+  // bit 2 also jumps the clock by 64 x the gap before each, bit 3 ends the
+  // sequence with a final byte.
+  void Trickle(uint8_t b, Bytes& in) {
+    int count = in.Next();
+    int gap = in.Next();
+    Type(Byte(Esc) + "[");
+    static constexpr char Parameters[] = "0123456789;";
+    for (int i = 0; i < count; ++i) {
+      at += gap;
+      if (b & 4) Jump(64 * gap);
+      Type(Byte(static_cast<uint8_t>(Parameters[i % 11])));
+    }
+    if (b & 8) Type("~");
+  }
+
+  // A line and its Enter, and the caller gone in the same moment.
+  void LineThenHangUp(Bytes& in) {
+    std::string line = "hung up " + std::to_string(in.Next()) + "\r";
+    fake.system.After(at++, [f = &fake, line] {
+      f->caller->Type(line);
+      f->caller->carrier = false;
+    });
+  }
+};
+
 // The door's working directory, of this process alone, and the one the
 // fuzzer was started in (its logs and findings stay there).
 std::string workDir, startDir;
@@ -166,29 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake.caller = inner.get();
     fake.serial.Attach(std::make_unique<platform::TelnetStream>(std::move(inner)));
   }
+  Script script{fake};
+  while (!in.Empty()) script.Step(in);
+  const int64_t at = script.at, jumped = script.jumped;
   fakes::FakeSystem& clock = fake.system;
-  int64_t at = 0, jumped = 0;
-  while (!in.Empty()) {
-    uint8_t op = in.Next() & 7;
-    if (op <= 3) {
-      std::string key(1, static_cast<char>(in.Next()));
-      clock.After(at++, [&fake, key] { fake.caller->Type(key); });
-    } else if (op == 4) {
-      std::string keys;
-      for (int n = in.Next() % 32; n > 0; --n) keys += static_cast<char>(in.Next());
-      clock.After(at++, [&fake, keys] { fake.caller->Type(keys); });
-    } else if (op == 5) {
-      at += 4 * in.Next();
-    } else if (op == 6) {
-      int64_t ticks = 256 * in.Next();
-      jumped += ticks;
-      clock.After(at, [&clock, ticks] { clock.Advance(ticks); });
-    } else if (in.Next() % 2 == 0) {
-      clock.After(at, [&fake] { fake.caller->carrier = false; });
-    } else {
-      clock.After(at, [&clock] { clock.stopRequested = true; });
-    }
-  }
 
   scrawlx::App app(fake.Os());
   doorkit::Door door(fake.Os());
