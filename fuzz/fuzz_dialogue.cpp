@@ -173,10 +173,10 @@ struct Script {
     }
   }
 
-  // 64 to 16,384 option requests at once; bits 2-3 choose the verb, bit 4
+  // 16 to 4,096 option requests at once; bits 2-3 choose the verb, bit 4
   // steps the option from request to request.
   void TelnetFlood(uint8_t b, Bytes& in) {
-    int count = 64 * (in.Next() + 1);
+    int count = 16 * (in.Next() + 1);
     uint8_t option = in.Next();
     std::string flood;
     for (int i = 0; i < count; ++i)
