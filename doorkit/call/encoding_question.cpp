@@ -1,8 +1,10 @@
 #include "doorkit/call/encoding_question.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/clock_count.h"
@@ -24,7 +26,8 @@ struct Position {
 };
 
 // Cursor position reports (ESC [ row ; col R) picked out of the caller's
-// bytes; everything else is kept, in order, for the door.
+// bytes; everything else is kept, in order, for the door, up to
+// EncodingKeptBytes.
 class Answers {
  public:
   void Take(uint8_t b) {
@@ -32,7 +35,7 @@ class Answers {
       if (b == 27)
         under_ += static_cast<char>(b);
       else
-        Kept += static_cast<char>(b);
+        Keep(std::string_view(reinterpret_cast<const char*>(&b), 1));
     } else if (under_.size() == 1) {
       if (b == '[') {
         under_ += '[';
@@ -50,7 +53,7 @@ class Answers {
     }
   }
   void Flush() {
-    Kept += under_;
+    Keep(under_);
     under_.clear();
   }
   int Count() const { return count_; }
@@ -59,6 +62,9 @@ class Answers {
   std::string Kept;
 
  private:
+  void Keep(std::string_view bytes) {
+    Kept.append(bytes.substr(0, EncodingKeptBytes - std::min(Kept.size(), EncodingKeptBytes)));
+  }
   // The report under way, from its "ESC [": whether it read as one.
   bool Report() {
     std::string_view body = std::string_view(under_).substr(2);
@@ -91,9 +97,13 @@ Answers ReadAnswers(Door& door) {
   serial.SerialFlush();  // the question reaches the caller before the wait for its answer
   const int32_t start = door.Os.Sys.BiosTicks();
   for (;;) {
-    while (answers.Count() < 2 && serial.SerialCharsWaiting()) answers.Take(static_cast<uint8_t>(serial.SerialReadChar()));
+    // A few kilobytes at a time, so that a caller who never stops sending
+    // cannot hold the question past its second.
+    for (size_t n = 0; n < EncodingKeptBytes && answers.Count() < 2 && serial.SerialCharsWaiting(); ++n)
+      answers.Take(static_cast<uint8_t>(serial.SerialReadChar()));
     if (answers.Count() == 2 || TicksSince(door, start) >= EncodingAnswerTicks) break;
     if (door.Os.Sys.StopRequested() || serial.SerialCarrierLost()) break;
+    if (serial.SerialCharsWaiting()) continue;
     std::array<int, 1> fds{serial.PollFd()};
     door.Os.Sys.Wait(fds, door.Os.Sys.MsToTicks(EncodingAnswerTicks - TicksSince(door, start)));
   }

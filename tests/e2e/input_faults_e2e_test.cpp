@@ -1,7 +1,10 @@
 // The wall door under a hostile or hasty caller's input: a line typed
-// ahead and the connection closed right after it.
+// ahead and the connection closed right after it, a flood while the door
+// asks the caller's terminal about its encoding.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +18,12 @@ using e2e::Session;
 
 // One caller of many at once, each on a wall of his own.
 struct Caller {
-  Caller() {
+  explicit Caller(bool mute = false) {
     dir.Config("DORINFO1.DEF");
     dir.Dorinfo("JOHN", "DOE");
-    session = std::make_unique<Session>(
-        Session::Door(dir, {"scrawlx.cfg", "--log=" + (dir.Base() / "calls.log").string()}));
+    e2e::Launch launch = Session::Door(dir, {"scrawlx.cfg", "--log=" + (dir.Base() / "calls.log").string()});
+    launch.Mute = mute;
+    session = std::make_unique<Session>(launch);
   }
   DoorDir dir;
   std::unique_ptr<Session> session;
@@ -52,6 +56,33 @@ TEST(InputFaultsE2e, ALineTypedAheadOfAHangUpIsStored) {
     EXPECT_NE(log[0].find(" end=carrier posts=1 "), std::string::npos) << log[0];
   }
   EXPECT_EQ(stored, 30);
+}
+
+// The most memory the process has held, in kB.
+long PeakKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// A terminal that never answers holds the question for its second; what
+// the caller pours in meanwhile costs the door no more memory than an idle
+// caller's door holds.
+TEST(InputFaultsE2e, AFloodDuringTheEncodingQuestionCostsNoMemory) {
+  Caller idle(true), flooding(true);
+  const std::string chunk(1 << 20, 'a');
+  size_t sent = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800)) {
+    flooding.session->Send(chunk);
+    sent += chunk.size();
+  }
+  ASSERT_TRUE(idle.session->WaitRow(22, "wall?  yah  nah"));
+  ASSERT_TRUE(flooding.session->WaitRow(22, "wall?  yah  nah"));
+  flooding.session->WaitQuiet();
+  long grown = PeakKb(flooding.session->Pid()) - PeakKb(idle.session->Pid());
+  EXPECT_LT(grown, 8 * 1024) << (sent >> 20) << " MB sent";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // caller's copy of the output in UTF-8, and typed UTF-8 read as CP437.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "call_fixture.h"
@@ -93,6 +96,8 @@ TEST_F(CallerEncodingTest, TheTerminalsAnswerDecides) {
        "abc\x1B[xd"},
       {"a UTF-8 key typed meanwhile", {{1, "\xC3\x1B[5;1R"}, {2, "\x1B[5;3R\xA9z"}}, CallerEncoding::Utf8, "\x82z"},
       {"keys of a CP437 caller", {{1, "\x82\x1B[5;1R\x1B[5;7Rq"}}, CallerEncoding::Cp437, "\x82q"},
+      {"a flood before the answers", {{1, std::string(100000, 'a') + "\x1B[5;1R\x1B[5;3R"}}, CallerEncoding::Utf8,
+       std::string(doorkit::EncodingKeptBytes, 'a')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +169,45 @@ TEST_F(CallerEncodingTest, TypedUtf8BecomesCp437AndWhatHasNoFormIsDropped) {
   doorkit::FlushInput(door);  // drops the character under way too
   fake.caller->Type("\x80x");
   EXPECT_EQ(Keys(), "x");
+}
+
+// A caller who floods the line while his terminal is asked: a read of
+// 4,095 bytes a tick, for 200 ticks.
+class FloodLine final : public platform::Stream {
+ public:
+  explicit FloodLine(fakes::FakeSystem& clock) : clock_(clock) {}
+  int PollFd() const override { return -1; }
+  size_t Read(std::span<uint8_t> into) override {
+    if (reads_ == 0 || into.size() < 2) return 0;
+    --reads_;
+    std::fill(into.begin(), into.end() - 1, 'a');
+    clock_.Advance(1);
+    return into.size() - 1;
+  }
+  size_t Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
+  bool WaitWritable(int) override { return true; }
+  bool CarrierLost() override { return false; }
+  void SetDtr(bool) override {}
+  void Release() override {}
+  void Reacquire() override {}
+
+ private:
+  fakes::FakeSystem& clock_;
+  int reads_ = 200;
+};
+
+// The question keeps its second however much arrives, and keeps 4 KiB of
+// it for the door, no more.
+TEST_F(CallerEncodingTest, AFloodDuringTheQuestionIsCutToFourKilobytes) {
+  fake.serial.Attach(std::make_unique<FloodLine>(fake.system));
+  fake.caller = nullptr;
+  door.Call.Encoding = CallerEncoding::Auto;
+  int64_t before = fake.system.Elapsed();
+  doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
+  EXPECT_LE(fake.system.Elapsed() - before, doorkit::EncodingAnswerTicks + 1);
+  EXPECT_EQ(door.Call.Encoding, CallerEncoding::Cp437);
+  EXPECT_EQ(door.Input.Pending.size(), doorkit::EncodingKeptBytes);
+  EXPECT_EQ(door.Input.Pending.find_first_not_of('a'), std::string::npos);
 }
 
 // With --encoding=utf8 the input follows the output at every level: an
