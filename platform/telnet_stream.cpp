@@ -20,7 +20,6 @@ constexpr telnet_telopt_t Options[] = {
 };
 
 constexpr uint8_t Iac = 255;
-constexpr uint8_t Sb = 250, Se = 240, Will = 251;
 
 }  // namespace
 
@@ -45,8 +44,8 @@ void TelnetStream::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
     case TELNET_EV_SEND:
       me->encoded_.append(event->data.buffer, event->data.size);
       break;
-    default:
-      break;  // commands, negotiation and subnegotiations are dropped
+    default:  // commands and negotiation are dropped; no subnegotiation gets here
+      break;
   }
 }
 
@@ -60,66 +59,36 @@ bool TelnetStream::Flush() {
   return true;
 }
 
+void TelnetStream::Owe() {
+  toPeer_ += encoded_;
+  encoded_.clear();
+  if (Flush() || toPeer_.size() <= MaxOwed) return;
+  gone_ = true;
+  toPeer_.clear();
+}
+
 size_t TelnetStream::Read(std::span<uint8_t> into) {
   into_ = into;
   got_ = 0;
-  std::array<char, 4096> raw;
+  std::array<uint8_t, 4096> raw;
   // Bytes that were all protocol give no data: read on, so a wait does not
   // stop while the inner stream still holds some.
-  while (got_ == 0) {
-    size_t room = std::min(raw.size(), into.size());
-    size_t n = inner_->Read({reinterpret_cast<uint8_t*>(raw.data()), room});
+  for (size_t taken = 0; got_ == 0 && !gone_ && taken < MaxReadAtOnce;) {
+    size_t n = inner_->Read(std::span(raw).first(std::min(raw.size(), into.size())));
     if (n == 0) break;
+    taken += n;
+    passed_.clear();
+    filter_.Pass(std::span(raw).first(n), passed_);
     encoded_.clear();
-    Receive(raw.data(), n);
-    toPeer_ += encoded_;  // answers to the peer's requests
-    encoded_.clear();
+    telnet_recv(telnet_, passed_.data(), passed_.size());
+    Owe();  // answers to the peer's requests
   }
   into_ = {};
-  Flush();
   return got_;
 }
 
-// Hands received bytes to the protocol, ending a subnegotiation that runs
-// past its limit as if IAC SE had come: a peer that never ends one must not
-// swallow every key the caller types after it.
-void TelnetStream::Receive(const char* bytes, size_t n) {
-  size_t from = 0;
-  for (size_t i = 0; i < n; ++i) {
-    auto b = static_cast<uint8_t>(bytes[i]);
-    switch (scan_) {
-      case Scan::Data:
-        if (b == Iac) scan_ = Scan::Command;
-        break;
-      case Scan::Command:
-        scan_ = b == Sb ? Scan::Sub : b >= Will && b < Iac ? Scan::Option : Scan::Data;
-        subBytes_ = 0;
-        break;
-      case Scan::Option:
-        scan_ = Scan::Data;
-        break;
-      case Scan::Sub:
-        if (b == Iac) {
-          scan_ = Scan::SubIac;
-        } else if (++subBytes_ >= MaxSubnegotiation) {
-          telnet_recv(telnet_, bytes + from, i + 1 - from);
-          static const char end[] = {static_cast<char>(Iac), static_cast<char>(Se)};
-          telnet_recv(telnet_, end, sizeof end);
-          from = i + 1;
-          scan_ = Scan::Data;
-        }
-        break;
-      case Scan::SubIac:
-        scan_ = b == Iac ? Scan::Sub : Scan::Data;  // IAC IAC is a 255 inside it
-        if (b == Iac) ++subBytes_;
-        break;
-    }
-  }
-  if (from < n) telnet_recv(telnet_, bytes + from, n - from);
-}
-
 size_t TelnetStream::Write(std::span<const uint8_t> bytes) {
-  if (!Flush() || bytes.empty()) return 0;
+  if (gone_ || !Flush() || bytes.empty()) return 0;
   bytes = bytes.first(std::min<size_t>(bytes.size(), 4096));  // a slow caller costs no re-encoding
   encoded_.clear();
   telnet_send(telnet_, reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -144,7 +113,7 @@ bool TelnetStream::WaitWritable(int timeoutMs) {
 }
 
 bool TelnetStream::CarrierLost() {
-  if (inner_->CarrierLost()) return true;
+  if (gone_ || inner_->CarrierLost()) return true;
   Flush();  // a half-sent IAC IAC leaves at the next watch
   return inner_->CarrierLost();
 }
@@ -164,9 +133,7 @@ void TelnetStream::Reacquire() {
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
-  toPeer_ += encoded_;
-  encoded_.clear();
-  Flush();
+  Owe();
 }
 
 }  // namespace platform

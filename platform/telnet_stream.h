@@ -1,15 +1,20 @@
 #pragma once
 // The telnet protocol over another stream. Incoming IAC IAC is the byte
 // 255; other commands and subnegotiations are dropped (option requests are
-// answered); a subnegotiation longer than MaxSubnegotiation bytes ends
-// there. Outgoing 255 goes out as IAC IAC. The first time the stream
-// is taken up it offers what puts a caller's terminal in character mode:
-// the door echoes and suppresses go-ahead, both ways binary.
+// answered; see SubnegotiationFilter for where a subnegotiation ends).
+// Outgoing 255 goes out as IAC IAC. The first time the stream is taken up
+// it offers what puts a caller's terminal in character mode: the door
+// echoes and suppresses go-ahead, both ways binary.
+//
+// The answers the door owes are kept only up to MaxOwed bytes: a caller
+// who asks on and takes none of them counts as gone, as one who stops
+// reading the door's own output does.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/stream.h"
+#include "platform/telnet_subnegotiation.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -23,7 +28,7 @@ class TelnetStream final : public Stream {
   TelnetStream(const TelnetStream&) = delete;
   TelnetStream& operator=(const TelnetStream&) = delete;
 
-  int PollFd() const override { return inner_->PollFd(); }
+  int PollFd() const override { return gone_ ? -1 : inner_->PollFd(); }
   size_t Read(std::span<uint8_t> into) override;
   size_t Write(std::span<const uint8_t> bytes) override;
   bool WaitWritable(int timeoutMs) override;
@@ -34,19 +39,23 @@ class TelnetStream final : public Stream {
   void Reacquire() override;
   void SetFlowControl(int mode) override { inner_->SetFlowControl(mode); }
 
-  static constexpr size_t MaxSubnegotiation = 256;
+  static constexpr size_t MaxOwed = 4096;
+  // Raw bytes one Read takes at most when they hold no data, so a peer
+  // that sends nothing but protocol cannot keep the door in one call.
+  static constexpr size_t MaxReadAtOnce = 65536;
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   // Sends what the protocol queued (answers, offers, a half-sent IAC IAC);
   // true when nothing is left.
   bool Flush();
-  void Receive(const char* bytes, size_t n);
+  // Queues what the protocol produced for the peer and sends what it
+  // takes; more than MaxOwed left over loses the caller.
+  void Owe();
 
-  // Where the received bytes stand, as far as subnegotiations go.
-  enum class Scan { Data, Command, Option, Sub, SubIac };
-  Scan scan_ = Scan::Data;
-  size_t subBytes_ = 0;
+  SubnegotiationFilter filter_;
+  std::string passed_;     // received bytes the filter lets through
+  bool gone_ = false;      // the caller left MaxOwed answers untaken
 
   std::unique_ptr<Stream> inner_;
   telnet_t* telnet_ = nullptr;

@@ -67,17 +67,6 @@ TEST_F(TelnetCall, IncomingBytesLoseTheProtocolAndKeepTheirData) {
   }
 }
 
-// A subnegotiation that never ends is cut off after 256 bytes, so it cannot
-// swallow the keys that follow; a shorter one holding IAC IAC is whole.
-TEST_F(TelnetCall, AnEndlessSubnegotiationEndsAfter256Bytes) {
-  WriteAll(fds[1], "a\xFF\xFA\x18" + std::string(100, '\xFF') + std::string(100, 'x') + "\xFF\xF0" "b");
-  EXPECT_EQ(Receive(kit, 2), "ab");
-  WriteAll(fds[1], "\xFF\xFA\x18" + std::string(254, 'q'));  // 255 bytes with the option
-  EXPECT_EQ(Receive(kit, 1, 100), "") << "still inside it";
-  WriteAll(fds[1], "rkeys");
-  EXPECT_EQ(Receive(kit, 5), "keys");
-}
-
 TEST_F(TelnetCall, AnIacSplitAcrossReadsIsStillOneByte) {
   WriteAll(fds[1], "\xFF");
   EXPECT_EQ(Receive(kit, 1, 100), "");
@@ -101,10 +90,16 @@ TEST_F(TelnetCall, Outgoing255IsDoubled) {
   EXPECT_EQ(ReadFor(fds[1]), "a\xFF\xFF" "b\xFF\xFF");
 }
 
-// An inner stream that takes at most `Budget` bytes a write.
-struct NarrowStream final : platform::Stream {
+// An inner stream that gives the bytes of `In`, at most `Chunk` a read,
+// and takes at most `Budget` bytes a write.
+struct ScriptedStream final : platform::Stream {
   int PollFd() const override { return -1; }
-  size_t Read(std::span<uint8_t>) override { return 0; }
+  size_t Read(std::span<uint8_t> into) override {
+    size_t n = std::min({into.size(), Chunk, In.size() - At});
+    std::copy_n(In.begin() + static_cast<std::ptrdiff_t>(At), n, into.begin());
+    At += n;
+    return n;
+  }
   size_t Write(std::span<const uint8_t> b) override {
     size_t n = std::min(b.size(), Budget);
     Sent.append(reinterpret_cast<const char*>(b.data()), n);
@@ -115,15 +110,120 @@ struct NarrowStream final : platform::Stream {
   void SetDtr(bool) override {}
   void Release() override {}
   void Reacquire() override {}
+  std::string In;
+  size_t At = 0;
+  size_t Chunk = 4096;
   size_t Budget = 1;
   std::string Sent;
 };
 
+// A telnet stream over a script, taken up (its offers sent).
+struct Scripted {
+  Scripted() {
+    auto inner = std::make_unique<ScriptedStream>();
+    wire = inner.get();
+    wire->Budget = SIZE_MAX;
+    telnet = std::make_unique<platform::TelnetStream>(std::move(inner));
+    telnet->Reacquire();
+    wire->Sent.clear();
+  }
+  // The data of what the script holds, read until a read takes nothing.
+  std::string ReadAll() {
+    std::string got;
+    uint8_t buf[4096];
+    for (size_t before = SIZE_MAX; before != wire->At;) {
+      before = wire->At;
+      got.append(reinterpret_cast<char*>(buf), telnet->Read(buf));
+    }
+    return got;
+  }
+  ScriptedStream* wire;
+  std::unique_ptr<platform::TelnetStream> telnet;
+};
+
+std::string Xs(size_t n) { return std::string(n, 'x'); }
+
+// A subnegotiation ends where libtelnet ends it, so the two never disagree:
+// at IAC SE or IAC and another command (IAC SB begins the next one), its
+// option byte whatever it is. Past 256 bytes the rest is discarded up to
+// IAC SE or 1,024 bytes more; the keys right after are heard, none of it is.
+TEST(TelnetStream, ASubnegotiationEndsWhereLibtelnetEndsItAndALongOneIsDiscarded) {
+  const struct {
+    const char* Name;
+    std::string In, Data;
+  } cases[] = {
+      {"ShortWithIacIac", "a\xFF\xFA\x18" + std::string(100, '\xFF') + Xs(100) + "\xFF\xF0" "b", "ab"},
+      // 256 bytes from the option on, then the 1,024 of the tail.
+      {"NeverEnded", "\xFF\xFA\x18" + Xs(1279), ""},
+      {"OptionIsIac", "\xFF\xFA\xFF" + Xs(1279), ""},
+      {"OptionIsIacThenSe", "\xFF\xFA\xFF\xF0" + Xs(1278), ""},
+      {"SbInsideBeginsAnother", "\xFF\xFA\x18x\xFF\xFA\x18" + Xs(1279), ""},
+      {"LongButEnded", std::string("\xFF\xFA\x18\x00", 4) + Xs(298) + "\xFF\xF0", ""},
+      {"LongWithCrAndEscInTheTail", "\xFF\xFA\x18" + Xs(260) + "\r\x1B[A\r" + Xs(30) + "\xFF\xF0", ""},
+      // IAC IAC is one byte of it; in the tail, two.
+      {"LongOfIacIac", "\xFF\xFA\x18" + std::string(600, '\xFF') + "\xFF\xF0", ""},
+      {"OtherCommandEndsIt", "\xFF\xFA\x18" "ab\xFF\xF1" "c", "c"},
+      {"TailEndingOnIacBeginsACommand", "\xFF\xFA\x18" + Xs(1278) + "\xFF\xFF", "\xFF"},
+      // Compression (option 86) is never started on the caller's input.
+      {"CompressionMarker", "\xFF\xFA\x56\xFF\xF0", ""},
+  };
+  for (const auto& c : cases) {
+    for (size_t chunk : {4096u, 1u}) {
+      SCOPED_TRACE(std::string(c.Name) + " read " + std::to_string(chunk) + " at a time");
+      Scripted s;
+      s.wire->In = c.In + "keys";
+      s.wire->Chunk = chunk;
+      EXPECT_EQ(s.ReadAll(), c.Data + "keys");
+      EXPECT_EQ(s.wire->At, s.wire->In.size());
+    }
+  }
+}
+
+// A caller who asks and asks: answered while it takes the answers, read a
+// bounded stretch at a time so the door's watches still run.
+TEST(TelnetStream, EndlessRequestsAreAnsweredAStretchAtATime) {
+  Scripted s;
+  std::string requests;
+  for (int i = 0; i < 100000; ++i) requests += "\xFF\xFD\x63";  // DO 99
+  s.wire->In = requests;
+  uint8_t buf[4096];
+  EXPECT_EQ(s.telnet->Read(buf), 0u);
+  EXPECT_LE(s.wire->At, platform::TelnetStream::MaxReadAtOnce);
+  EXPECT_EQ(s.ReadAll(), "");
+  EXPECT_EQ(s.wire->At, requests.size());
+  EXPECT_EQ(s.wire->Sent.size(), requests.size());  // a WONT 99 each
+  EXPECT_FALSE(s.telnet->CarrierLost());
+}
+
+// One who takes none of them is gone once more than 4 KiB of them wait:
+// nothing more is read, and nothing more is kept.
+TEST(TelnetStream, ACallerWhoTakesNoAnswersIsGoneBeyond4KiBOfThem) {
+  Scripted s;
+  s.wire->Budget = 0;
+  std::string requests;
+  for (int i = 0; i < 1365; ++i) requests += "\xFF\xFD\x63";  // 4,095 bytes of answers
+  s.wire->In = requests;
+  EXPECT_EQ(s.ReadAll(), "");
+  EXPECT_FALSE(s.telnet->CarrierLost());
+  s.wire->In += "\xFF\xFD\x63";
+  EXPECT_EQ(s.ReadAll(), "");
+  EXPECT_TRUE(s.telnet->CarrierLost());
+  EXPECT_EQ(s.telnet->PollFd(), -1);
+  s.wire->In += "keys";
+  s.wire->Budget = SIZE_MAX;
+  EXPECT_EQ(s.ReadAll(), "");
+  EXPECT_EQ(s.wire->At, requests.size() + 3) << "nothing more is read";
+  uint8_t buf[1] = {'a'};
+  EXPECT_EQ(s.telnet->Write(buf), 0u);
+  EXPECT_TRUE(s.telnet->CarrierLost());
+  EXPECT_EQ(s.wire->Sent, "") << "nor sent";
+}
+
 TEST(TelnetStream, AnIacPairCutByAShortWriteGoesOutWhole) {
   for (size_t budget : {1u, 2u, 3u, 5u}) {
     SCOPED_TRACE(budget);
-    auto inner = std::make_unique<NarrowStream>();
-    NarrowStream* wire = inner.get();
+    auto inner = std::make_unique<ScriptedStream>();
+    ScriptedStream* wire = inner.get();
     platform::SerialKit kit;
     OpenKit(kit, std::make_unique<platform::TelnetStream>(std::move(inner)));
     wire->Sent.clear();
