@@ -5,6 +5,7 @@
 #include "doorkit/call/chat_shell.h"
 #include "doorkit/call/drop_file.h"
 #include "doorkit/door.h"
+#include "doorkit/echo/echo_exchange.h"
 #include "doorkit/door_call.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"

@@ -15,6 +15,7 @@ LAYERS = [
     ("platform", ["platform/"]),
     ("output", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/output/"]),
     ("call", ["doorkit/call/"]),
+    ("echo", ["doorkit/echo/"]),
     ("prompts", ["doorkit/prompts/"]),
     ("kit", ["doorkit/zediraz2.h"]),
     ("app", ["app/"]),
