@@ -67,8 +67,8 @@ bench:
 	$(BENCH)/bench-call
 	$(BENCH)/bench-send
 
-# The fuzzers, each for FUZZ_SECONDS: the interpreter's, the whole
-# dialogue's, and the JAM reader's. FUZZ_JOBS above 1 runs that many processes of each side by
+# Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
+# dialogue's. FUZZ_JOBS above 1 runs that many processes of each side by
 # side (their logs are $(BUILD)/fuzz/log-*/fuzz-N.log). Corpora grow under $(BUILD)/fuzz, and a
 # finding is written there as crash-*, timeout-* or oom-*; a dialogue input
 # taking over 10 s is a finding.
@@ -84,6 +84,7 @@ fuzz:
 	  -artifact_prefix=$(FUZZ_DIR)/ ../corpus $(CURDIR)/fuzz/seeds
 	cd $(FUZZ_DIR)/log-dialogue && ../fuzz-dialogue -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_PARALLEL) \
 	  -artifact_prefix=$(FUZZ_DIR)/dialogue- ../corpus-dialogue $(CURDIR)/fuzz/seeds-dialogue
+	# Then the JAM reader's, over any area's bytes.
 	mkdir -p $(FUZZ_DIR)/corpus-jam $(FUZZ_DIR)/log-jam
 	cd $(FUZZ_DIR)/log-jam && ../fuzz-jam -max_total_time=$(FUZZ_SECONDS) $(FUZZ_PARALLEL) \
 	  -artifact_prefix=$(FUZZ_DIR)/jam- ../corpus-jam $(CURDIR)/fuzz/seeds-jam
