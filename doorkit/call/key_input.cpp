@@ -75,4 +75,10 @@ int InputWithin(Door& door, int ticks) {
   return 0;
 }
 
+bool AwaitCallerByteWatched(Door& door, int ms) {
+  StatusUpdate(door, 0);
+  WatchdogPoll(door);
+  return AwaitCallerByte(door, ms);
+}
+
 }  // namespace doorkit

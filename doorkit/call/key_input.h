@@ -34,5 +34,9 @@ std::string DoorReadKey(Door& door);
 int InputWaiting(Door& door);
 // Waits up to `ticks` ticks for a key; returns 1 when one waits, else 0.
 int InputWithin(Door& door, int ticks);
+// Waits up to `ms` for the caller's next byte, as every wait of the kit
+// waits: the status line ticks and the watchdogs poll first, so the time
+// limit and the sysop's keys act during it. Whether a byte waits.
+bool AwaitCallerByteWatched(Door& door, int ms);
 
 }  // namespace doorkit

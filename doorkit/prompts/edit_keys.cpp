@@ -1,8 +1,10 @@
 #include "doorkit/prompts/edit_keys.h"
 
+#include <cstdint>
 #include <string>
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/clock_count.h"
 #include "doorkit/call/key_input.h"
 #include "platform/key_decoder.h"
 
@@ -10,8 +12,11 @@ namespace doorkit {
 namespace {
 
 constexpr char Escape = '\x1B';
-// How long the rest of a sequence under way may take: about a second.
-constexpr int SequenceTicks = 18;
+// How long a sequence may take from its ESC, about a second, and how many
+// bytes may follow its "ESC [": far more than any key sends. A caller who
+// trickles one gets no more; what follows is read as keys.
+constexpr int32_t SequenceTicks = 18;
+constexpr int LongestSequence = 32;
 
 EditKey Kind(EditKind kind) { return {kind, 0}; }
 
@@ -24,13 +29,14 @@ EditKey LocalKey(const std::string& key) {
   return {};
 }
 
-// The next byte of a sequence under way, or -1 when it does not come.
-int SequenceByte(Door& door) {
-  for (int i = 0; i < SequenceTicks; ++i) {
-    if (AwaitCallerByte(door, door.Os.Sys.MsToTicks(1))) return PeekCallerByte(door);
-    if (door.Os.Sys.StopRequested()) break;
+// The next byte of the sequence that began at tick `start`, or -1 when it
+// does not come in the sequence's time.
+int SequenceByte(Door& door, int32_t start) {
+  for (;;) {
+    if (CallerByteWaiting(door)) return PeekCallerByte(door);
+    if (TicksSince(door, start) >= SequenceTicks || door.Os.Sys.StopRequested()) return -1;
+    AwaitCallerByteWatched(door, door.Os.Sys.MsToTicks(1));
   }
-  return -1;
 }
 
 EditKey FinalKey(char final, int firstParameter) {
@@ -51,11 +57,11 @@ EditKey FinalKey(char final, int firstParameter) {
 
 // ESC [ parameters, intermediates, final. A byte that has no place in a
 // sequence ends it unread; the sequence itself is swallowed.
-EditKey ControlSequence(Door& door) {
+EditKey ControlSequence(Door& door, int32_t start) {
   int first = 0;
   bool inFirst = true;
-  for (;;) {
-    int b = SequenceByte(door);
+  for (int n = 0; n < LongestSequence; ++n) {
+    int b = SequenceByte(door, start);
     if (b < 0x20 || b > 0x7E) return {};
     ReadCallerByte(door);
     if (b >= 0x40) return FinalKey(static_cast<char>(b), first);
@@ -66,15 +72,17 @@ EditKey ControlSequence(Door& door) {
       inFirst = false;
     }
   }
+  return {};
 }
 
 EditKey AfterEscape(Door& door) {
-  if (!AwaitCallerByte(door, static_cast<int>(platform::KeyDecoder::EscapeMs))) return Kind(EditKind::Escape);
+  const int32_t start = door.Os.Sys.BiosTicks();
+  if (!AwaitCallerByteWatched(door, static_cast<int>(platform::KeyDecoder::EscapeMs))) return Kind(EditKind::Escape);
   int next = PeekCallerByte(door);
   if (next != '[' && next != 'O') return Kind(EditKind::Escape);
   ReadCallerByte(door);
-  if (next == '[') return ControlSequence(door);
-  int final = SequenceByte(door);  // ESC O and one letter
+  if (next == '[') return ControlSequence(door, start);
+  int final = SequenceByte(door, start);  // ESC O and one letter
   if (final < 0x20 || final > 0x7E) return {};
   ReadCallerByte(door);
   return FinalKey(static_cast<char>(final), 0);

@@ -19,7 +19,8 @@ struct EditKey {
 // other local extended keys and control bytes give None. An Escape with
 // nothing after it within the lone-Escape wait, or followed by anything
 // but "[" or "O", is the Escape key, and what followed stays for the next
-// read.
+// read. A sequence gets about a second and 32 bytes after its "ESC [",
+// watched as every wait is; what comes after that is read as keys.
 EditKey ReadEditKey(Door& door);
 
 }  // namespace doorkit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prompts_fixture.h"
@@ -40,6 +41,7 @@ TEST_F(InputLineTest, KeysEditTheLine) {
       {10, "a\tb\x01\x16\x19\x0C \r", "ab "},  // control bytes are never typed
       {10, "ab\x1B[Ac\r", "abc"},                  // a caller's cursor key is a key, not text
       {10, "abc\x1B\x1B\r", ""},
+      {10, "\x1B[" + std::string(40, '0') + "x\r", "00000000x"},  // a sequence ends after 32 bytes
   };
   for (const Case& c : cases) {
     fake.caller->Type(c.typed);
@@ -179,6 +181,60 @@ TEST_F(InputLineTest, KeysTypedOverTimeAreTaken) {
 
 TEST_F(InputLineTest, InactivityEndsTheCallWhileWaiting) {
   EXPECT_TRUE(EndStatus([this] { Input(10); }).has_value());
+}
+
+// A caller at the input field of a one-minute call who trickles
+// sequences: ESC [, then `each` every half second for three minutes (none
+// when empty); the sysop presses Alt-X at `altX` unless 0. When the call
+// ended and why, and what the field held.
+struct FieldEnd {
+  int64_t tick = 0;
+  doorkit::DoorEnd why = doorkit::DoorEnd::Quit;
+};
+FieldEnd TrickledField(const std::string& each, int64_t altX = 0) {
+  fakes::FakePlatform p;
+  doorkit::Door d(p.Os());
+  d.Call.Encoding = doorkit::CallerEncoding::Cp437;
+  doorkit::DoorCall settings = testdoor::TestDoorCall();
+  doorkit::SetDisplayDefaults(settings);
+  settings.Text(doorkit::TextId::MinutesText) = "1";
+  int16_t mode = 1, flow = 0, irq = 0;
+  doorkit::DoorOpen(d, settings, mode, flow, irq);
+  if (!each.empty()) {
+    p.system.After(1, [&p] { p.caller->Type("\x1B["); });
+    for (int i = 1; i <= 360; ++i) p.system.After(1 + 9 * i, [&p, each] { p.caller->Type(each); });
+  }
+  if (altX > 0) p.system.After(altX, [&p] { p.console.Alt(0x2D); });
+  std::string result;
+  EXPECT_TRUE(EndStatus([&] { doorkit::DoorInputLine(d, "> ", result, 15, 1, 20); }).has_value());
+  return {p.system.Elapsed(), d.Call.EndReason};
+}
+
+// Parameters trickled into one sequence, or a new sequence begun with each:
+// the waits inside a sequence watch the call as every wait does.
+TEST(TrickledSequence, TheTimeLimitAndTheSysopsKeysActOnTheirTick) {
+  const FieldEnd idle = TrickledField("");
+  EXPECT_EQ(idle.why, doorkit::DoorEnd::Time);
+  for (std::string each : {"0", "0\x1B["}) {
+    SCOPED_TRACE(each);
+    FieldEnd timed = TrickledField(each);
+    EXPECT_EQ(timed.why, doorkit::DoorEnd::Time);
+    EXPECT_EQ(timed.tick, idle.tick) << "the time limit waited for the sequence";
+    FieldEnd sysop = TrickledField(each, 95);
+    EXPECT_EQ(sysop.why, doorkit::DoorEnd::Sysop);
+    EXPECT_LE(sysop.tick, 96) << "Alt-X waited for the sequence";
+  }
+}
+
+// A sequence gets about a second: what is trickled after that is typed.
+TEST_F(InputLineTest, ASequenceEndsAfterASecond) {
+  fake.caller->Type("\x1B[");
+  for (int i = 1; i <= 6; ++i) fake.system.After(9 * i, [this] { fake.caller->Type("0"); });
+  fake.system.After(60, [this] { fake.caller->Type("\r"); });
+  std::string typed = Input(20);
+  EXPECT_FALSE(typed.empty()) << "the sequence swallowed the trickle";
+  EXPECT_LE(typed.size(), 5u);
+  EXPECT_EQ(typed.find_first_not_of('0'), std::string::npos) << typed;
 }
 
 class EditLinesTest : public PromptTest {
