@@ -16,9 +16,8 @@ Rect ClampRect(int top, int left, int bottom, int right) {
   return r;
 }
 
-uint8_t* RowAt(VideoMemory& video, int row, int col) {
-  return video.Bytes.data() + row * VideoCols * 2 + col * 2;
-}
+// The cells of row `row` (0-based) from column `col` to the rectangle's right edge.
+uint8_t* RowAt(VideoMemory& video, int row, int col) { return VideoCells(video, row + 1, col + 1, VideoCols).Cells; }
 
 // Moves the rows of `r` up (or down) by `lines` and blanks the rows that
 // are left behind; returns the cells of the rectangle.
@@ -26,17 +25,25 @@ int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
   if (r.top > r.bottom || r.left > r.right) return 0;
   int height = r.bottom - r.top + 1;
   if (lines <= 0 || lines > height) lines = height;
-  size_t width = static_cast<size_t>(r.right - r.left + 1) * 2;
-  int kept = height - lines;
-  // Rows are copied from the end they move towards, so none is overwritten before it is copied.
-  for (int i = 0; i < kept; ++i) {
-    int to = up ? r.top + i : r.bottom - i;
-    std::memmove(RowAt(video, to, r.left), RowAt(video, up ? to + lines : to - lines, r.left), width);
+  const int cols = r.right - r.left + 1;
+  const size_t width = static_cast<size_t>(cols) * 2;
+  const int kept = height - lines;
+  if (cols == VideoCols) {
+    // Full rows lie end to end: the kept rows move in one step.
+    if (kept > 0)
+      std::memmove(RowAt(video, up ? r.top : r.top + lines, 0), RowAt(video, up ? r.top + lines : r.top, 0),
+                   width * static_cast<size_t>(kept));
+  } else {
+    // Rows are copied from the end they move towards, so none is overwritten before it is copied.
+    for (int i = 0; i < kept; ++i) {
+      int to = up ? r.top + i : r.bottom - i;
+      std::memmove(RowAt(video, to, r.left), RowAt(video, up ? to + lines : to - lines, r.left), width);
+    }
   }
   int blank = up ? r.top + kept : r.top;
   const CellRow blanks(' ', attr);
-  for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, r.left), r.right - r.left + 1);
-  return height * (r.right - r.left + 1);
+  for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, r.left), cols);
+  return height * cols;
 }
 
 }  // namespace

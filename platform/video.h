@@ -13,13 +13,35 @@ inline constexpr int VideoRows = 25;
 inline constexpr int VideoBytes = VideoCols * VideoRows * 2;
 
 struct VideoMemory {
-  // Cell of row r, column c (1-based) at offset (r - 1) * 160 + (c - 1) * 2:
-  // the CP437 character, then its attribute.
+  // The cells, each the CP437 character, then its attribute; reached
+  // through VideoCells, the one place that knows how they are laid out.
   std::array<uint8_t, VideoBytes> Bytes{};
   int CursorRow = 1;  // hardware cursor, 1-based
   int CursorCol = 1;
   bool CursorVisible = true;
 };
+
+// Cells of one row, left to right: Cells[2 * i] is the character of the
+// i-th, Cells[2 * i + 1] its attribute.
+struct CellSpan {
+  uint8_t* Cells;
+  int Count;
+};
+
+// Up to `count` cells of row `row` from column `col` (1-based), cut to the
+// row and the screen: none when the row is off the screen; from column 1,
+// the cells before it cut, when `col` is left of it. Every write to the
+// cells goes through here (a span never crosses a row's end).
+inline CellSpan VideoCells(VideoMemory& video, int row, int col, int count) {
+  if (row < 1 || row > VideoRows) return {video.Bytes.data(), 0};
+  if (col < 1) {
+    count -= 1 - col;
+    col = 1;
+  }
+  count = count < VideoCols + 1 - col ? count : VideoCols + 1 - col;
+  if (count <= 0) return {video.Bytes.data(), 0};
+  return {video.Bytes.data() + ((row - 1) * VideoCols + col - 1) * 2, count};
+}
 
 // A row's worth of one cell, character then attribute, prepared once so
 // that filling cells is one copy a row.

@@ -1,5 +1,7 @@
 #include "doorkit/call/status_row.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace doorkit {
@@ -21,14 +23,24 @@ void StatusMessage(Door& door, std::string_view text) {
 }
 
 void DirectWrite(Door& door, std::string_view text, int row, int column, int attribute) {
-  auto& bytes = door.Os.Video.Bytes;
-  int cell = (row - 1) * platform::VideoCols + column - 1;
-  for (char c : text) {
-    if (cell >= 0 && cell < platform::VideoCols * platform::VideoRows) {
-      bytes[static_cast<size_t>(cell) * 2] = static_cast<uint8_t>(c);
-      bytes[static_cast<size_t>(cell) * 2 + 1] = static_cast<uint8_t>(attribute);
+  // The text runs on in reading order, from a row's end to the next row.
+  constexpr int64_t ScreenCells = int64_t{platform::VideoCols} * platform::VideoRows;
+  int64_t cell = (int64_t{row} - 1) * platform::VideoCols + column - 1;
+  size_t at = 0;
+  if (cell < 0) {
+    at = static_cast<size_t>(std::min<int64_t>(-cell, static_cast<int64_t>(text.size())));
+    cell = 0;
+  }
+  while (at < text.size() && cell < ScreenCells) {
+    const int left = static_cast<int>(std::min<size_t>(text.size() - at, platform::VideoCols));
+    const platform::CellSpan cells = platform::VideoCells(door.Os.Video, static_cast<int>(cell / platform::VideoCols) + 1,
+                                                          static_cast<int>(cell % platform::VideoCols) + 1, left);
+    for (int i = 0; i < cells.Count; ++i) {
+      cells.Cells[i * 2] = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
+      cells.Cells[i * 2 + 1] = static_cast<uint8_t>(attribute);
     }
-    ++cell;
+    at += static_cast<size_t>(cells.Count);
+    cell += cells.Count;
   }
 }
 

@@ -289,13 +289,12 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   const int left = s.WindowLeft, top = s.WindowTop, right = s.WindowRight, bottom = s.WindowBottom;
   int col = s.CursorCol, row = s.CursorRow;
   if (s.InsertMode || col < left || col > right || row < top || row > bottom) return p;
-  const int stride = s.RowStride;
-  uint8_t* const cells = s.Video->Bytes.data();
   int attr = s.Attribute;
   int64_t work = 0;
   const std::array<uint32_t, CodeEffectCount>& effects = CodeEffects(t, s.MonoAdapter);
   bool sequence = false;  // a sequence taken ends any AVATAR code
-  auto at = [&] { return cells + (row - 1) * stride + col * 2 - 2; };
+  // The cursor's cells up to the window's right edge.
+  auto at = [&] { return LocalCells(s, row, col, right - col + 1).Cells; };
   uint8_t* cell = at();
   while (p < end) {
     const uint8_t b = *p;
@@ -325,7 +324,6 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
         if (f == 'm') {
           for (int i = 0; i < n; ++i) attr = AttributeAfter(attr, v[i], effects);
           sequence = true;
-          cell = at();
           p = c + 1;
           continue;
         }
@@ -370,7 +368,7 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       ++p;
     } else if (b == '\n' && row < bottom) {
       row += 1;
-      cell += stride;
+      cell = at();
       ++p;
     } else {
       break;
@@ -379,7 +377,7 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   if (sequence) t.Avatar = AvatarState::None;
   s.CursorCol = col;
   s.CursorRow = row;
-  s.CellOffset = static_cast<int>(cell - cells);
+  LocalCellOffset(s);
   s.Attribute = attr;
   s.Work += work;
   return p;

@@ -9,9 +9,10 @@
 namespace doorkit {
 namespace {
 
-// Blanks `cells` cells of one row in the current attribute.
-void BlankCells(LocalScreen& s, uint8_t* at, int cells) {
-  platform::CellRow(' ', static_cast<uint8_t>(s.Attribute)).CopyTo(at, cells);
+// Blanks `cells` cells of a row from a column in the current attribute.
+void BlankCells(LocalScreen& s, int row, int col, int cells) {
+  const platform::CellSpan span = LocalCells(s, row, col, cells);
+  platform::CellRow(' ', static_cast<uint8_t>(s.Attribute)).CopyTo(span.Cells, span.Count);
   s.Work += cells;
 }
 
@@ -41,7 +42,6 @@ void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
 }
 
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom) {
-  s.RowStride = 160;
   s.WindowLeft = 1;
   s.WindowTop = 1;
   s.WindowRight = 80;
@@ -59,14 +59,15 @@ void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom) {
 }
 
 void LocalPutChar(LocalScreen& s, uint8_t b) {
+  const platform::CellSpan row = LocalCells(s, s.CursorRow, s.CursorCol, s.WindowRight - s.CursorCol + 1);
   if (s.InsertMode && s.CursorCol < s.WindowRight) {
-    uint8_t* from = LocalCell(s, s.CursorRow, s.CursorCol);
-    std::memmove(from + 2, from, static_cast<size_t>(s.WindowRight - s.CursorCol) * 2);
+    if (row.Count > 1) std::memmove(row.Cells + 2, row.Cells, static_cast<size_t>(row.Count - 1) * 2);
     s.Work += s.WindowRight - s.CursorCol;
   }
-  uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
-  cell[0] = b;
-  cell[1] = static_cast<uint8_t>(s.Attribute);
+  if (row.Count > 0) {
+    row.Cells[0] = b;
+    row.Cells[1] = static_cast<uint8_t>(s.Attribute);
+  }
   s.Work += 1;
   AdvanceAfterPut(s);
 }
@@ -83,18 +84,20 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
     // Up to the cell before the window's right edge in one go, which both
     // finds the run's end and writes it; the edge cell wraps. Every byte
     // the glyph table turns away is below 0x20.
-    size_t room = static_cast<size_t>(s.WindowRight - s.CursorCol);
-    size_t stop = std::min(text.size(), at + room);
-    uint8_t* cell = s.Video->Bytes.data() + s.CellOffset;
-    size_t from = at;
-    at += LocalGlyphCells(cell, reinterpret_cast<const uint8_t*>(text.data()) + at, stop - at, attr, glyph);
-    cell += (at - from) * 2;
-    s.CursorCol += static_cast<int>(at - from);
-    s.CellOffset += static_cast<int>(at - from) * 2;
-    s.Work += static_cast<int64_t>(at - from);
+    const platform::CellSpan row = LocalCells(s, s.CursorRow, s.CursorCol, s.WindowRight - s.CursorCol + 1);
+    const size_t room = row.Count > 1 ? static_cast<size_t>(row.Count - 1) : 0;
+    const size_t n = LocalGlyphCells(row.Cells, reinterpret_cast<const uint8_t*>(text.data()) + at,
+                                     std::min(text.size() - at, room), attr, glyph);
+    at += n;
+    s.CursorCol += static_cast<int>(n);
+    s.CellOffset += static_cast<int>(n) * 2;
+    s.Work += static_cast<int64_t>(n);
     if (at == text.size() || !glyph[static_cast<uint8_t>(text[at])]) return at;
-    cell[0] = static_cast<uint8_t>(text[at++]);
-    cell[1] = attr;
+    if (row.Count > 0) {
+      row.Cells[n * 2] = static_cast<uint8_t>(text[at]);
+      row.Cells[n * 2 + 1] = attr;
+    }
+    ++at;
     s.Work += 1;
     AdvanceAfterPut(s);
   }
@@ -126,14 +129,12 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
   while (taken > 0 && text[taken - 1] != '\n') --taken;  // the bytes after the last LF are the loop's again
   const int height = s.WindowBottom - s.WindowTop + 1;
   const int kept = std::max(height - lines, 0);
-  uint8_t* top = LocalCell(s, s.WindowTop, 1);
-  std::memmove(top, top + (height - kept) * s.RowStride, static_cast<size_t>(kept * s.RowStride));
-  for (int row = s.WindowTop + kept; row <= s.WindowBottom; ++row) BlankCells(s, LocalCell(s, row, 1), platform::VideoCols);
+  const auto attr = static_cast<uint8_t>(s.Attribute);
+  platform::VideoScrollUp(*s.Video, height - kept, attr, s.WindowTop - 1, 0, s.WindowBottom - 1, platform::VideoCols - 1);
   // Line i of the lines after this LF ends `lines - i` rows above the bottom.
   int row = s.WindowBottom - lines + 1, col = s.CursorCol;
   // The glyphs between line ends go to their row in runs, the work in a
   // local (stores into the cells could alias the screen's record).
-  const auto attr = static_cast<uint8_t>(s.Attribute);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   int64_t written = 0;
   for (size_t i = 0; i < taken;) {
@@ -144,21 +145,21 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
       col = 1;
       ++i;
     } else {
-      // The scan above let a glyph in only before the right edge.
+      // The scan above let a glyph in only before the right edge. A line
+      // that the later line feeds scroll away is passed over.
+      const size_t room = std::min(taken - i, static_cast<size_t>(s.WindowRight - col));
       size_t n = 0;
       if (row >= s.WindowTop) {
-        const size_t room = std::min(taken - i, static_cast<size_t>(s.WindowRight - col));
-        n = LocalGlyphCells(LocalCell(s, row, col), bytes + i, room, attr, glyph);
-      } else {  // a line the later line feeds scroll away
-        while (i + n < taken && glyph[bytes[i + n]]) ++n;
+        const platform::CellSpan cells = LocalCells(s, row, col, static_cast<int>(room));
+        n = LocalGlyphCells(cells.Cells, bytes + i, static_cast<size_t>(cells.Count), attr, glyph);
       }
+      while (n < room && glyph[bytes[i + n]]) ++n;
       i += n;
       col += static_cast<int>(n);
       written += static_cast<int64_t>(n);
     }
   }
-  s.Work += written;
-  s.Work += int64_t{lines} * height * platform::VideoCols - (height - kept) * platform::VideoCols;
+  s.Work += written + int64_t{lines} * height * platform::VideoCols;
   s.CursorCol = col;
   LocalCellOffset(s);
   return taken;
@@ -181,7 +182,7 @@ void LocalLineFeed(LocalScreen& s) {
 void LocalBackspace(LocalScreen& s) {
   if (s.CursorCol > s.WindowLeft) {
     s.CursorCol -= 1;
-    BlankCells(s, LocalCell(s, s.CursorRow, s.CursorCol), 1);
+    BlankCells(s, s.CursorRow, s.CursorCol, 1);
   }
   LocalCellOffset(s);
 }
@@ -200,14 +201,14 @@ void LocalClearWindow(LocalScreen& s) {
 }
 
 void LocalClearToEol(LocalScreen& s) {
-  BlankCells(s, LocalCell(s, s.CursorRow, s.CursorCol), s.WindowRight - s.CursorCol + 1);
+  BlankCells(s, s.CursorRow, s.CursorCol, s.WindowRight - s.CursorCol + 1);
 }
 
 void LocalDeleteChar(LocalScreen& s) {
-  uint8_t* at = LocalCell(s, s.CursorRow, s.CursorCol);
-  std::memmove(at, at + 2, static_cast<size_t>(s.WindowRight - s.CursorCol) * 2);
+  const platform::CellSpan row = LocalCells(s, s.CursorRow, s.CursorCol, s.WindowRight - s.CursorCol + 1);
+  if (row.Count > 1) std::memmove(row.Cells, row.Cells + 2, static_cast<size_t>(row.Count - 1) * 2);
   s.Work += s.WindowRight - s.CursorCol;
-  BlankCells(s, LocalCell(s, s.CursorRow, s.WindowRight), 1);
+  BlankCells(s, s.CursorRow, s.WindowRight, 1);
 }
 
 void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
@@ -216,7 +217,8 @@ void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
   while (count > 0) {
     // The cells up to the right edge in one copy; the edge cell wraps.
     int take = std::min(count, s.WindowRight - s.CursorCol + 1);
-    cells.CopyTo(s.Video->Bytes.data() + s.CellOffset, take);
+    const platform::CellSpan span = LocalCells(s, s.CursorRow, s.CursorCol, take);
+    cells.CopyTo(span.Cells, span.Count);
     count -= take;
     if (s.CursorCol + take > s.WindowRight) {
       s.CursorCol = s.WindowRight;
@@ -229,14 +231,6 @@ void LocalRepeatChar(LocalScreen& s, uint8_t b, int count) {
 }
 
 void LocalScrollUp(LocalScreen& s) {
-  if (s.WindowLeft == 1 && s.WindowRight == platform::VideoCols && s.WindowTop < s.WindowBottom) {
-    // Full-width rows lie end to end: the window moves up in one step.
-    uint8_t* top = LocalCell(s, s.WindowTop, 1);
-    std::memmove(top, top + s.RowStride, static_cast<size_t>((s.WindowBottom - s.WindowTop) * s.RowStride));
-    s.Work += (s.WindowBottom - s.WindowTop) * platform::VideoCols;
-    BlankCells(s, LocalCell(s, s.WindowBottom, 1), platform::VideoCols);
-    return;
-  }
   s.Work += platform::VideoScrollUp(*s.Video, 1, static_cast<uint8_t>(s.Attribute), s.WindowTop - 1,
                           s.WindowLeft - 1, s.WindowBottom - 1, s.WindowRight - 1);
 }
@@ -258,7 +252,8 @@ void LocalFillArea(LocalScreen& s, uint8_t ch, uint8_t attr, int lines, int colu
   if (farCol <= s.CursorCol) return;
   const platform::CellRow cells(ch, attr);
   for (int r = s.CursorRow; r < farRow; ++r) {
-    cells.CopyTo(LocalCell(s, r, s.CursorCol), farCol - s.CursorCol);
+    const platform::CellSpan span = LocalCells(s, r, s.CursorCol, farCol - s.CursorCol);
+    cells.CopyTo(span.Cells, span.Count);
     s.Work += farCol - s.CursorCol;
   }
 }

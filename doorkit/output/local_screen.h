@@ -14,8 +14,15 @@ namespace doorkit {
 
 // Sets the window the interpreter writes in, the cursor pulled into it.
 void LocalSetWindow(LocalScreen& s, int left, int top, int right, int bottom);
+// Up to `count` cells of row `row` from column `col` (1-based), cut to the
+// row and the screen: every write to the screen's cells goes through here.
+inline platform::CellSpan LocalCells(LocalScreen& s, int row, int col, int count) {
+  return platform::VideoCells(*s.Video, row, col, count);
+}
 // Sets the cursor's cell offset from its row and column.
-inline void LocalCellOffset(LocalScreen& s) { s.CellOffset = (s.CursorRow - 1) * s.RowStride + s.CursorCol * 2 - 2; }
+inline void LocalCellOffset(LocalScreen& s) {
+  s.CellOffset = static_cast<int>(LocalCells(s, s.CursorRow, s.CursorCol, 1).Cells - s.Video->Bytes.data());
+}
 // Writes a glyph at the cursor and moves it on, wrapping and scrolling.
 void LocalPutChar(LocalScreen& s, uint8_t b);
 // LocalPutChar for each leading byte of text that glyph admits, a row's
@@ -54,10 +61,5 @@ void LocalFillArea(LocalScreen& s, uint8_t ch, uint8_t attr, int lines, int colu
 void LocalClamp(const LocalScreen& s, int& column, int& row);
 // Places the console's cursor where the local cursor is.
 void LocalPlaceCursor(LocalScreen& s);
-
-// The cell at row r, column c (1-based): character at [0], attribute at [1].
-inline uint8_t* LocalCell(LocalScreen& s, int row, int col) {
-  return s.Video->Bytes.data() + (row - 1) * s.RowStride + (col - 1) * 2;
-}
 
 }  // namespace doorkit

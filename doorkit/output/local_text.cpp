@@ -13,9 +13,10 @@ void LineFeed(platform::VideoMemory& video, const LocalText& out) {
 }
 
 void PutCell(platform::VideoMemory& video, const LocalText& out, int row, int col, char ch) {
-  uint8_t* cell = video.Bytes.data() + (row - 1) * 160 + (col - 1) * 2;
-  cell[0] = static_cast<uint8_t>(ch);
-  cell[1] = static_cast<uint8_t>(out.Attribute);
+  const platform::CellSpan cell = platform::VideoCells(video, row, col, 1);
+  if (cell.Count == 0) return;
+  cell.Cells[0] = static_cast<uint8_t>(ch);
+  cell.Cells[1] = static_cast<uint8_t>(out.Attribute);
 }
 
 }  // namespace

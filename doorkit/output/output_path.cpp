@@ -30,10 +30,11 @@ void SendMove(Door& door, const std::string& code) {
     return;
   }
   LocalScreen& s = door.Screen;
-  uint8_t* row = LocalCell(s, s.CursorRow, 1);
-  const std::string kept(reinterpret_cast<const char*>(row), static_cast<size_t>(s.RowStride));
+  const int rowNumber = s.CursorRow;
+  const platform::CellSpan row = LocalCells(s, rowNumber, 1, platform::VideoCols);
+  const std::string kept(reinterpret_cast<const char*>(row.Cells), static_cast<size_t>(row.Count) * 2);
   DoorSend(door, code);
-  std::copy(kept.begin(), kept.end(), row);
+  std::copy(kept.begin(), kept.end(), LocalCells(s, rowNumber, 1, platform::VideoCols).Cells);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace doorkit {
 struct LocalScreen {
   platform::VideoMemory* Video = nullptr;  // where the cells live
   bool MonoAdapter = false;
-  int RowStride = 160;
   int WindowLeft = 1, WindowTop = 1, WindowRight = 80, WindowBottom = 25;
   int CursorCol = 1, CursorRow = 1;
   int SavedCol = 1, SavedRow = 1;

@@ -44,9 +44,9 @@ std::string AnsiColour(const Door& door, int foreground, int background) {
 // over them and leave its screen as it was. A control glyph goes as a blank.
 std::string ShownCharacters(const Door& door, int row, int from, int to) {
   std::string text;
-  const LocalScreen& s = door.Screen;
-  for (int col = from; col < to; ++col) {
-    auto b = s.Video->Bytes[static_cast<size_t>((row - 1) * s.RowStride + (col - 1) * 2)];
+  const platform::CellSpan cells = platform::VideoCells(*door.Screen.Video, row, from, to - from);
+  for (int i = 0; i < cells.Count; ++i) {
+    const uint8_t b = cells.Cells[i * 2];
     text.push_back(b < 32 || b == 127 ? ' ' : static_cast<char>(b));
   }
   return text;

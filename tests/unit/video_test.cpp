@@ -29,6 +29,7 @@ TEST(Video, ScrollMovesTheRectangleOnlyAndBlanksWhatItLeaves) {
       {false, 3, 2, 3, 6, 8},   {true, 0, 2, 3, 6, 8},     {false, 0, 2, 3, 6, 8},
       {true, 9, 2, 3, 6, 8},    {false, -1, 2, 3, 6, 8},   {true, 1, 20, 70, 30, 90},
       {false, 2, -5, -5, 3, 2}, {true, 1, 0, 0, 24, 79},   {false, 1, 4, 4, 4, 4},
+      {false, 2, 3, 0, 9, 79},  {true, 3, 5, -2, 12, 85},  {false, 1, 0, 0, 24, 79},
   };
   const platform::VideoMemory before = Numbered();
   for (const Case& k : cases) {
@@ -60,6 +61,26 @@ TEST(Video, ScrollMovesTheRectangleOnlyAndBlanksWhatItLeaves) {
           ASSERT_EQ(video.Bytes[at + 1], before.Bytes[src + 1]) << r << "," << c;
         }
       }
+  }
+}
+
+TEST(Video, CellsAreCutToTheirRowAndTheScreen) {
+  struct Case {
+    int row, col, count;
+    int firstCell, cells;  // offset of the span's first cell, cells in it
+  } cases[] = {
+      {1, 1, 80, 0, 80},   {3, 5, 4, 164, 4},  {2, 78, 10, 157, 3}, {25, 80, 1, 1999, 1},
+      {1, -2, 5, 0, 2},    {1, -2, 3, 0, 0},   {0, 1, 10, 0, 0},    {26, 1, 10, 0, 0},
+      {4, 81, 5, 0, 0},    {4, 3, 0, 0, 0},    {4, 3, -2, 0, 0},
+  };
+  platform::VideoMemory video;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.count << " at " << k.row << "," << k.col);
+    const platform::CellSpan span = platform::VideoCells(video, k.row, k.col, k.count);
+    EXPECT_EQ(span.Count, k.cells);
+    if (k.cells > 0) {
+      EXPECT_EQ(span.Cells - video.Bytes.data(), k.firstCell * 2);
+    }
   }
 }
 
