@@ -47,11 +47,12 @@ void ShowMessage(App& app, std::string_view text) {
 }
 
 // Shows the screen on the console and ends; without a console the board's
-// log learns why from standard error. The call log has the message too.
+// log, or the person at the terminal, learns why from standard error. The
+// call log has the message too.
 [[noreturn]] void EndStartup(App& app, std::string_view message, std::string_view more = {}) {
   if (!app.Os.Local.Present()) {
     std::vector<int> caller = CallerDescriptors(app.Setup);
-    platform::LogLine("scrawlx: " + std::string(Trim(message)) + std::string(more), caller);
+    platform::StartupLine("scrawlx: " + std::string(Trim(message)) + std::string(more), caller);
   }
   WriteCallLog(app, "error", message);
   app.Os.Local.Draw(app.Os.Video);

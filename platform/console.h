@@ -35,11 +35,16 @@ class Console {
   virtual void Resume(const VideoMemory& video) = 0;
   // Final restore; safe to call more than once.
   virtual void Restore() = 0;
+
+  // True when a console was wanted but the process has no controlling
+  // terminal to open (started by su -c, setsid, a daemon).
+  virtual bool NoControllingTerminal() const { return false; }
 };
 
 // A console for headless calls: draws nothing, has no keys.
 class HeadlessConsole final : public Console {
  public:
+  explicit HeadlessConsole(bool noControllingTerminal = false) : noTerminal_(noControllingTerminal) {}
   bool Present() const override { return false; }
   void Draw(const VideoMemory&) override {}
   int PollFd() const override { return -1; }
@@ -50,6 +55,10 @@ class HeadlessConsole final : public Console {
   void Suspend() override {}
   void Resume(const VideoMemory&) override {}
   void Restore() override {}
+  bool NoControllingTerminal() const override { return noTerminal_; }
+
+ private:
+  bool noTerminal_;
 };
 
 }  // namespace platform

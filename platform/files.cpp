@@ -398,6 +398,11 @@ std::string DirectoryOf(const std::string& path) {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+void StartupLine(std::string_view text, std::span<const int> callerFds) {
+  if (StandardErrorIsTerminal()) callerFds = {};
+  LogLine(text, callerFds);
+}
+
 void LogLine(std::string_view text, std::span<const int> callerFds) {
   if (fcntl(STDERR_FILENO, F_GETFL) < 0) return;
   for (int fd : callerFds)

@@ -135,4 +135,10 @@ void LogLine(std::string_view text, std::span<const int> callerFds);
 // True when standard error is a terminal.
 bool StandardErrorIsTerminal();
 
+// A start-up message, before the call opened: as LogLine, but always
+// written when standard error is a terminal, even one that is also the
+// caller's stream (a person started the door by hand and must see why it
+// stopped; the call never began, so no caller's screen is disturbed).
+void StartupLine(std::string_view text, std::span<const int> callerFds);
+
 }  // namespace platform

@@ -38,7 +38,8 @@ LinuxPlatform::LinuxPlatform(bool wantConsole) {
     system_.SetConsoleFd(tty->Fd());
     console_ = std::move(tty);
   } else {
-    console_ = std::make_unique<HeadlessConsole>();
+    // /dev/tty opens whenever the process has a controlling terminal.
+    console_ = std::make_unique<HeadlessConsole>(wantConsole);
   }
   system_.OnEnd([this] { Finish(); });
 }

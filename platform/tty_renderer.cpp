@@ -18,6 +18,19 @@ void MoveTo(int row, int col, std::string& out) {
   out += 'H';
 }
 
+// The video row shown on terminal row `row` (1-based) of a terminal of
+// `rows` rows: on one of fewer than 25 rows the last shows row 25, the
+// status bar, and the rows above it the top of the screen.
+int VideoRowOn(int row, int rows) { return rows < VideoRows && row == rows ? VideoRows : row; }
+
+// The terminal row that shows video row `row`; a row the terminal cannot
+// show gives the last row above the status bar.
+int TerminalRowOf(int row, int rows) {
+  if (rows >= VideoRows) return row;
+  if (row == VideoRows) return rows;
+  return std::min(row, std::max(1, rows - 1));
+}
+
 }  // namespace
 
 std::string SgrForAttribute(uint8_t attr) {
@@ -64,8 +77,9 @@ std::string TtyRenderer::Cells(const VideoMemory& video, bool full, int rows, in
   std::string out;
   if (full) attr_ = -1;
   for (int r = 0; r < rows; ++r) {
+    int videoRow = VideoRowOn(r + 1, rows) - 1;
     for (int c = 0; c < cols; ++c) {
-      size_t at = static_cast<size_t>(r) * VideoCols * 2 + static_cast<size_t>(c) * 2;
+      size_t at = static_cast<size_t>(videoRow) * VideoCols * 2 + static_cast<size_t>(c) * 2;
       uint8_t ch = video.Bytes[at], attr = video.Bytes[at + 1];
       if (!full && shown_[at] == ch && shown_[at + 1] == attr) continue;
       shown_[at] = ch;
@@ -83,7 +97,7 @@ std::string TtyRenderer::Cells(const VideoMemory& video, bool full, int rows, in
 }
 
 void TtyRenderer::PlaceCursor(const VideoMemory& video, int rows, int cols, std::string& out) {
-  targetRow_ = std::clamp(video.CursorRow, 1, rows);
+  targetRow_ = TerminalRowOf(std::clamp(video.CursorRow, 1, VideoRows), rows);
   targetCol_ = std::clamp(video.CursorCol, 1, cols);
   if (!video.CursorVisible) {
     if (cursorShown_ != 0) out += "\x1b[?25l";

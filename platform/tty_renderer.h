@@ -25,7 +25,8 @@ class TtyRenderer {
  public:
   // The bytes that bring the terminal from the last frame to `video`;
   // empty when nothing changed. Only the part of the screen that fits a
-  // smaller terminal is drawn; a change of size repaints it all.
+  // smaller terminal is drawn, but on one of fewer than 25 rows its last
+  // row shows row 25 (the status bar); a change of size repaints it all.
   std::string Frame(const VideoMemory& video, TerminalSize size);
   // The terminal's contents are unknown (after a shell, a resize, a failed
   // write): the next frame repaints everything.

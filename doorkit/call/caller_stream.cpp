@@ -80,6 +80,13 @@ bool Door32Remote(const DropFileStream& drop) {
 
 }  // namespace
 
+std::string SerialLinePath(const DoorSwitches& switches, const DropFileStream& drop, int port) {
+  if (switches.Socket >= 0 || switches.Stdio || switches.Connect) return {};
+  if (!switches.Device.empty()) return switches.Device;
+  if (drop.Door32 || port <= 0) return {};
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
 std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const DropFileStream& drop,
                              int port) {
   // A stream switch wins over the drop file, telnet included; --device is
@@ -100,7 +107,7 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
   } else if (drop.Door32 || port <= 0) {
     return {};  // a local call: no stream
   } else {
-    opened = OpenDevice(door, "/dev/ttyS" + std::to_string(port - 1));
+    opened = OpenDevice(door, SerialLinePath(switches, drop, port));
   }
   if (!opened.Stream) return opened.Error;
   if (telnet) opened.Stream = std::make_unique<platform::TelnetStream>(std::move(opened.Stream));

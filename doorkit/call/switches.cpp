@@ -257,8 +257,15 @@ DoorCommandLine ParseDoorCommandLine(std::span<const std::string> given, const D
   for (size_t i = first; i < words.size(); ++i) TakeWord(line, words[i], program);
   if (!program.PathName.empty() && !line.HasPath) {
     line.NoPath = true;
-    line.Error = " No Config File Specified!  Example: " + std::string(program.Name) + " " +
-                 std::string(program.Name) + ".cfg (/L)";
+    // A word that is no switch, after one, is most likely the path put late.
+    auto late = std::find_if(words.begin(), words.end(),
+                             [](const std::string& w) { return !w.starts_with("-") && !IsLocalWord(w); });
+    if (late != words.end())
+      line.Error = " " + *late + " Must Come First, Before the Switches!  Example: " + std::string(program.Name) +
+                   " " + *late + " " + words[0];
+    else
+      line.Error = " No Config File Specified!  Example: " + std::string(program.Name) + " " +
+                   std::string(program.Name) + ".cfg (/L)";
   }
   // Checked before the door opens a descriptor of its own, which would take
   // the number of a closed standard stream and pass for the caller.

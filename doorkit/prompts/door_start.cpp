@@ -16,12 +16,13 @@ namespace {
 const std::string End = "\r\n";
 
 // The kit's report: the message on row 2 of the console, or a line on
-// standard error (never onto the caller's stream) without one.
+// standard error without one (onto the caller's stream only when that is
+// a terminal: a person started the door by hand).
 void ShowStartError(const DoorStartup& start, platform::Platform os, const std::string& message) {
   if (!os.Local.Present()) {
     std::vector<int> caller = CallerDescriptors(start.Line.Switches, start.Caller.Stream);
     std::string name = start.Program ? std::string(start.Program->Name) : "door";
-    platform::LogLine(name + ": " + message, caller);
+    platform::StartupLine(name + ": " + message, caller);
     return;
   }
   LocalText out;
@@ -31,6 +32,22 @@ void ShowStartError(const DoorStartup& start, platform::Platform os, const std::
   LocalTextWriteLine(os.Video, out, message);
   LocalTextForeground(out, 7);
   os.Local.Draw(os.Video);
+}
+
+// A serial line is a real caller's, or a test that forgot /L: either way
+// the person at the console or the board's log learns where the door waits.
+void NoteSerialLine(Door& door, const std::string& path, int port, std::string_view programName) {
+  std::string note = "The Caller Is on the Serial Line " + path;
+  if (port > 0 && path == "/dev/ttyS" + std::to_string(port - 1)) note += " (COM" + std::to_string(port) + ")";
+  note += ", Not Here: /L for a Local Run";
+  platform::StartupLine(std::string(programName) + ": " + note, {});
+  if (!door.Os.Local.Present()) return;
+  LocalText out;
+  LocalTextGoto(door.Os.Video, 1, 1);
+  LocalTextForeground(out, 15);
+  LocalTextWriteLine(door.Os.Video, out, note);
+  LocalTextForeground(out, 7);
+  door.Os.Local.Draw(door.Os.Video);
 }
 
 void FillTexts(DoorCall& call, const DoorCaller& caller, bool local, bool fromDropFile) {
@@ -116,12 +133,18 @@ std::string DoorStartStream(Door& door, const DoorSwitches& switches, const Door
                             std::string_view programName) {
   // A port line that names no COM port matters only where the port is used.
   if (!caller.PortError.empty() && !switches.AnyStream()) return caller.PortError;
-  std::string error = DoorSelectStream(door, switches, caller.Stream, caller.ComPort < 0 ? 0 : caller.ComPort);
+  int port = caller.ComPort < 0 ? 0 : caller.ComPort;
+  std::string error = DoorSelectStream(door, switches, caller.Stream, port);
   if (!error.empty()) return error;
+  if (std::string line = SerialLinePath(switches, caller.Stream, port); !line.empty() && door.Os.Serial.HasStream())
+    NoteSerialLine(door, line, port, programName);
   // A local call needs the sysop at a terminal; headless it would only wait
   // out the inactivity limit with nobody there.
-  if (!door.Os.Serial.HasStream() && !door.Os.Local.Present())
+  if (!door.Os.Serial.HasStream() && !door.Os.Local.Present()) {
+    if (door.Os.Local.NoControllingTerminal())
+      return "Local Call Without a Controlling Terminal!  (su -c gives none; try su --pty -c)";
     return "Local Call Without a Console!  Name the caller's stream, see " + std::string(programName) + " --help";
+  }
   return {};
 }
 

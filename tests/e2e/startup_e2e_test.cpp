@@ -165,8 +165,8 @@ TEST_F(StartupE2e, CallsOnNothingAreStartupErrors) {
        "scrawlx: DOOR32.SYS Handle 4294967299 Not Valid! Give --stdio or --connect=HOST:PORT\n"},
       {"DOOR.SYS port", doorSys, {"wall.cfg"}, {},
        "scrawlx: DOOR.SYS Port \"LPT1:\" Is Not a COM Port!  Give --device=PATH\n"},
-      {"local without a console", "", {"scrawlx.cfg", "/L"}, {},
-       "scrawlx: Local Call Without a Console!  Name the caller's stream, see scrawlx --help\n"},
+      {"local without a controlling terminal", "", {"scrawlx.cfg", "/L"}, {},
+       "scrawlx: Local Call Without a Controlling Terminal!  (su -c gives none; try su --pty -c)\n"},
       {"port 0 without a console", Door32("0", "0"), {"wall.cfg"}, {},
        "scrawlx: Local Call Without a Console!  Name the caller's stream, see scrawlx --help\n"},
   };

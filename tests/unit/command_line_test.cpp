@@ -23,9 +23,11 @@ TEST(CommandLine, PathLocalWordAndSwitches) {
   const LineCase cases[] = {
       {{}, false, "", false, " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)"},
       {{"    "}, false, "", false, " No Config File"},
-      {{"/L", "wall.cfg"}, false, "", true, " No Config File"},
-      {{"-l", "wall.cfg"}, false, "", true, " No Config File"},
-      {{"--socket=3", "wall.cfg"}, false, "", false, " No Config File"},
+      // A path after a switch is named as put late.
+      {{"/L", "wall.cfg"}, false, "", true, " wall.cfg Must Come First, Before the Switches!  Example: scrawlx wall.cfg /L"},
+      {{"-l", "wall.cfg"}, false, "", true, " wall.cfg Must Come First"},
+      {{"--socket=3", "wall.cfg"}, false, "", false,
+       " wall.cfg Must Come First, Before the Switches!  Example: scrawlx wall.cfg --socket=3"},
       {{"-Local"}, false, "", false, " No Config File"},
       {{"wall.cfg", "/L"}, true, "wall.cfg", true, ""},
       {{"  wall.cfg ", " /l "}, true, "wall.cfg", true, ""},

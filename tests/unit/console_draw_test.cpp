@@ -224,7 +224,9 @@ TEST(ConsoleDraw, LaterFramesSendOnlyWhatChanged) {
 
 TEST(ConsoleDraw, SmallerTerminalShowsWhatFitsAndAResizeRepaints) {
   VideoMemory v = Blank();
-  for (int c = 1; c <= 80; ++c) PutCell(v, 20, c, static_cast<uint8_t>('a' + c % 26), 0x07);
+  for (int c = 1; c <= 80; ++c) PutCell(v, 19, c, static_cast<uint8_t>('a' + c % 26), 0x07);
+  for (int c = 1; c <= 80; ++c) PutCell(v, 20, c, 'x', 0x07);
+  for (int c = 1; c <= 6; ++c) PutCell(v, 25, c, static_cast<uint8_t>("Status"[c - 1]), 0x1F);
   v.CursorRow = 25;
   v.CursorCol = 80;
   TtyRenderer r;
@@ -232,9 +234,15 @@ TEST(ConsoleDraw, SmallerTerminalShowsWhatFitsAndAResizeRepaints) {
   small.Feed(r.Frame(v, TerminalSize{20, 60}));
   EXPECT_EQ(small.glyphsWritten, 20 * 60);
   EXPECT_FALSE(small.scrolled);
-  EXPECT_EQ(small.Text(20).substr(0, 3), "bcd");
+  EXPECT_EQ(small.Text(19).substr(0, 3), "bcd");
+  // The last row the terminal has shows the status bar, row 25.
+  EXPECT_EQ(small.Text(20).substr(0, 6), "Status");
   EXPECT_EQ(small.row, 20);
   EXPECT_EQ(small.col, 60);
+  // A change on the status row reaches the terminal's last row.
+  PutCell(v, 25, 1, 's', 0x1F);
+  small.Feed(r.Frame(v, TerminalSize{20, 60}));
+  EXPECT_EQ(small.Text(20).substr(0, 6), "status");
 
   // Grown to the full size: everything again, on a cleared screen.
   TermModel t;

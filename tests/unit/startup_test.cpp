@@ -73,7 +73,8 @@ TEST_F(StartupTest, ErrorScreensEndWithStatusOne) {
     uint8_t attribute;
   } cases[] = {
       {"no arguments", "", "", " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)", 6, 7},
-      {"switch first", "/L wall.cfg", "", " No Config File Specified!  Example: scrawlx scrawlx.cfg (/L)", 6, 7},
+      {"switch first", "/L wall.cfg", "", " wall.cfg Must Come First, Before the Switches!  Example: scrawlx wall.cfg /L",
+       6, 7},
       {"missing", "Missing.cfg /L", "", "Missing.cfg Not Found!", 6, 7},
       {"directory", "adir /L", "", "adir Cannot Be Read: Is a Directory!", 6, 7},
       {"two lines", "wall.cfg /L", "door.sys\r\nunused\r\n", "Configuration Error!  wall.cfg Needs 3 Lines, See scrawlx(1)", 6, 15},
