@@ -102,8 +102,11 @@ int SerialKit::PollFd() const { return open_ ? stream_->PollFd() : -1; }
 
 void SerialKit::Pump() {
   if (!open_) return;
+  // Read-in happens only when the buffer is empty, and takes at most
+  // ReadInBytes: a caller who sends faster than the door reads can never
+  // grow the buffer past that, nor keep the door inside this loop.
   std::array<uint8_t, 4096> chunk;
-  for (;;) {
+  for (size_t taken = 0; taken < ReadInBytes; taken += chunk.size()) {
     size_t n = stream_->Read(chunk);
     if (n == 0) return;
     for (size_t i = 0; i < n; ++i) Receive(chunk[i]);

@@ -21,6 +21,8 @@ class SerialKit {
   static constexpr int StallMs = 30000;
   // Gathered bytes go out once this many wait.
   static constexpr size_t GatherBytes = 4096;
+  // The most one read-in takes into the empty receive buffer.
+  static constexpr size_t ReadInBytes = 64 * 1024;
 
   // The stream the next open uses, chosen before the call opens; it is
   // taken up (Reacquire) by each open and released by each close. Without

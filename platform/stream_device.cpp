@@ -53,7 +53,7 @@ bool DeviceStream::CarrierLost() {
   if (io_.Lost) return true;
   int lines = 0;
   if (modemLines_ && ReadModemLines(io_.In, lines)) return !(lines & TIOCM_CD);
-  if (HungUp(PollEvents(io_.In, POLLIN, 0))) io_.Lost = true;
+  if (InputGone(io_.In, POLLIN)) io_.Lost = true;
   return io_.Lost;
 }
 

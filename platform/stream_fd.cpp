@@ -1,6 +1,7 @@
 #include "platform/stream_fd.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ short PollEvents(int fd, short events, int timeoutMs) {
 bool HungUp(short revents) {
   if (revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
   return (revents & POLLRDHUP) && !(revents & POLLIN);
+}
+
+bool InputGone(int fd, short events) {
+  short revents = PollEvents(fd, events, 0);
+  if (!HungUp(revents)) return false;
+  if (revents & (POLLERR | POLLNVAL)) return true;
+  int unread = 0;
+  return !((revents & POLLIN) && ioctl(fd, FIONREAD, &unread) == 0 && unread > 0);
 }
 
 bool SameFile(int a, int b) {

@@ -18,6 +18,11 @@ short PollEvents(int fd, short events, int timeoutMs);
 // error, or the peer's end of input with nothing left to read.
 bool HungUp(short revents);
 
+// True when `fd`'s other end is gone (polled for `events` at once) and no
+// byte it sent is left unread: bytes that came before a hang-up are the
+// caller's last keys, and are read before the carrier counts as lost.
+bool InputGone(int fd, short events);
+
 // True when descriptors `a` and `b` are both open on one file.
 bool SameFile(int a, int b);
 

@@ -54,7 +54,7 @@ size_t SocketStream::Write(std::span<const uint8_t> bytes) {
 }
 
 bool SocketStream::CarrierLost() {
-  if (!io_.Lost && HungUp(PollEvents(io_.In, POLLIN | POLLRDHUP, 0))) io_.Lost = true;
+  if (!io_.Lost && InputGone(io_.In, POLLIN | POLLRDHUP)) io_.Lost = true;
   return io_.Lost;
 }
 

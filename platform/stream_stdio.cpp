@@ -45,7 +45,7 @@ bool StdioStream::Available(int in, int out) {
 
 bool StdioStream::CarrierLost() {
   if (io_.Lost) return true;
-  if (HungUp(PollEvents(io_.In, POLLIN | POLLRDHUP, 0))) io_.Lost = true;
+  if (InputGone(io_.In, POLLIN | POLLRDHUP)) io_.Lost = true;
   // A pipe whose reader is gone reports POLLERR on the writing end.
   bool outGone = io_.Out != io_.In && (PollEvents(io_.Out, POLLOUT, 0) & (POLLERR | POLLHUP));
   if (outGone) io_.Lost = true;

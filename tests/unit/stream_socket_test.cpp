@@ -3,6 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+#include <span>
+
 #include "platform/stream_socket.h"
 #include "unit/stream_test_helpers.h"
 
@@ -55,6 +59,50 @@ TEST_F(SocketCall, LastBytesBeforeACloseAreStillRead) {
   shutdown(caller(), SHUT_WR);
   EXPECT_EQ(Receive(kit, 3), "bye");
   EXPECT_TRUE(streamtest::CarrierLostWithin(kit));
+}
+
+// A caller who types a line and closes at once: the close must not hide
+// the line. Asked before the line is read, the carrier is still there.
+TEST_F(SocketCall, ALineTypedBeforeACloseIsReadBeforeTheCarrierCountsAsLost) {
+  WriteAll(caller(), "bye 7\r");
+  close(caller());
+  caller() = -1;
+  EXPECT_EQ(kit.SerialCarrierLost(), 0);
+  EXPECT_EQ(Receive(kit, 6), "bye 7\r");
+  EXPECT_TRUE(streamtest::CarrierLostWithin(kit));
+}
+
+// A line that always has more to give: one read-in takes a bounded share
+// of it into the empty buffer, and the rest waits for the next.
+class EndlessLine final : public platform::Stream {
+ public:
+  int PollFd() const override { return -1; }
+  size_t Read(std::span<uint8_t> into) override {
+    ++Reads;
+    std::fill(into.begin(), into.end(), 'a');
+    return Reads > 1000 ? 0 : into.size();
+  }
+  size_t Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
+  bool WaitWritable(int) override { return true; }
+  bool CarrierLost() override { return false; }
+  void SetDtr(bool) override {}
+  void Release() override {}
+  void Reacquire() override {}
+  int Reads = 0;
+};
+
+TEST(SerialKit, OneReadInTakesABoundedShareOfAFlood) {
+  platform::SerialKit kit;
+  auto line = std::make_unique<EndlessLine>();
+  EndlessLine& flood = *line;
+  OpenKit(kit, std::move(line));
+  EXPECT_EQ(kit.SerialReadChar(), 'a');
+  const int first = flood.Reads;
+  EXPECT_LE(static_cast<size_t>(first) * 4096, platform::SerialKit::ReadInBytes);
+  for (size_t i = 1; i < platform::SerialKit::ReadInBytes; ++i) kit.SerialReadChar();
+  EXPECT_EQ(flood.Reads, first);
+  kit.SerialReadChar();  // the buffer is empty: the next share comes in
+  EXPECT_EQ(flood.Reads, 2 * first);
 }
 
 TEST_F(SocketCall, HangingUpShutsTheConnectionDown) {
