@@ -103,8 +103,8 @@ TEST_F(CallerEncodingTest, TheTerminalsAnswerDecides) {
     SCOPED_TRACE(c.what);
     fakes::FakePlatform platform;  // a fresh call on a fresh stream
     doorkit::Door fresh(platform.Os());
-    for (const auto& [ticks, bytes] : c.arrivals)
-      platform.system.After(ticks, [&platform, bytes] { platform.caller->Type(bytes); });
+    for (const auto& arrival : c.arrivals)
+      platform.system.After(arrival.first, [&platform, bytes = arrival.second] { platform.caller->Type(bytes); });
     fresh.Call.Encoding = CallerEncoding::Auto;
     int64_t before = platform.system.Elapsed();
     doorkit::DoorOpen(fresh, call, portMode, flowControl, irqLine);

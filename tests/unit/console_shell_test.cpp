@@ -97,8 +97,8 @@ TEST(ConsoleShell, AStopSignalEndsTheChildAtOnce) {
       {"kill -TERM $PPID; sleep 20; exit 7\n", [](platform::LinuxSystem& sys) { return sys.RunShell(); }},
       {"", [](platform::LinuxSystem& sys) { return sys.RunCommand("kill -TERM $PPID; sleep 20; exit 7"); }},
   };
-  for (const auto& [commands, run] : cases) {
-    const int status = DoorOnTerminal(commands, [run](platform::LinuxSystem& sys, int) {
+  for (const auto& [commands, shellRun] : cases) {
+    const int status = DoorOnTerminal(commands, [run = shellRun](platform::LinuxSystem& sys, int) {
       auto start = std::chrono::steady_clock::now();
       if (run(sys) == 7) return 3;  // the child ran to its end
       if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) return 4;
