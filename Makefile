@@ -41,7 +41,9 @@ test-sanitize:
 SOAK_SECONDS ?= 180
 SOAK_CALLERS ?= 30
 .PHONY: test-release
-test-release: build
+test-release:
+	@$(call packages,run test release)
+	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && SCRAWLX_RELEASE_TESTS=1 SOAK_SECONDS=$(SOAK_SECONDS) SOAK_CALLERS=$(SOAK_CALLERS) \
 	  ctest --output-on-failure --verbose -L release -j $(JOBS)
 
@@ -100,9 +102,11 @@ release:
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)" --strip
 
-# The Debian package of the door, in $(RELEASE).
-package: release
-	cd $(RELEASE) && cpack -G DEB
+# The Debian packages of the door (scrawlx) and of the kit (libzediraz2-2,
+# libzediraz2-dev), built with Debian's hardening flags, in $(BUILD)/debs.
+package:
+	@$(call packages,run release)
+	JOBS=$(JOBS) packaging/build-debs $(BUILD)/debs
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,5 @@
-# The tree as a sysop builds, installs and packages it, in three steps
-# (STEP = build, install or package) over one Release build without the
+# The tree as a sysop builds and installs it, in two steps
+# (STEP = build or install) over one Release build without the
 # tests in RELEASE_DIR. The build is kept between runs, so a run rebuilds
 # only what changed.
 
@@ -106,33 +106,6 @@ int main() { return doorkit::ProperName("jane roe") == "Jane Roe" ? 0 : 1; }
 ]=])
   run(${CXX} -std=c++20 -o ${SCRATCH}/hello ${SCRATCH}/hello.cpp ${flags})
   run(${SCRATCH}/hello)
-
-elseif(STEP STREQUAL "package")
-  file(GLOB old ${RELEASE_DIR}/scrawlx_*.deb)
-  if(old)
-    file(REMOVE ${old})
-  endif()
-  execute_process(COMMAND cpack -G DEB WORKING_DIRECTORY ${RELEASE_DIR}
-    RESULT_VARIABLE status OUTPUT_QUIET)
-  file(GLOB deb ${RELEASE_DIR}/scrawlx_*.deb)
-  list(LENGTH deb debs)
-  if(NOT status EQUAL 0 OR NOT debs EQUAL 1)
-    message(FATAL_ERROR "cpack made no one package (${status}): ${deb}")
-  endif()
-  run_quiet(listing dpkg-deb -c ${deb})
-  message(STATUS "${deb}:\n${listing}")
-  foreach(file ${DOOR_FILES})
-    if(NOT listing MATCHES " \\./usr/${file}\n")
-      message(FATAL_ERROR "the package lacks /usr/${file}")
-    endif()
-  endforeach()
-  if(listing MATCHES "zediraz2")
-    message(FATAL_ERROR "the door's package holds the kit")
-  endif()
-  run_quiet(depends dpkg-deb -f ${deb} Depends)
-  if(NOT depends MATCHES "libtelnet2")
-    message(FATAL_ERROR "the package does not depend on libtelnet2: ${depends}")
-  endif()
 
 else()
   message(FATAL_ERROR "unknown STEP: ${STEP}")
