@@ -10,6 +10,7 @@
 #include "doorkit/output/screen_state.h"
 #include "platform/cp437_utf8.h"
 #include "platform/platform.h"
+#include "platform/terminal_answers.h"
 
 namespace doorkit {
 
@@ -61,11 +62,14 @@ struct CallClock {
 };
 
 // The caller's bytes on their way to becoming keys: those the encoding
-// question held back, and a UTF-8 caller's characters as CP437.
+// question held back, and a UTF-8 caller's characters as CP437, the
+// terminal's answers taken out.
 struct CallerInput {
   std::string Pending;  // CP437, read from Head on
   size_t Head = 0;
   platform::Utf8Decoder Decoder;
+  platform::AnswerFilter Answers;
+  std::string Released;  // what the filter let through, before decoding
   uint64_t Taken = 0;  // bytes the door has read, for the watchdogs
 };
 

@@ -9,12 +9,38 @@ namespace {
 
 bool PendingEmpty(const CallerInput& in) { return in.Head >= in.Pending.size(); }
 
-// One raw byte of a UTF-8 caller into the queue, once it ends a character.
-void Decode(CallerInput& in, uint8_t byte) {
-  int32_t code = in.Decoder.Take(byte);
-  if (code == platform::Utf8Decoder::None) return;
-  int cp437 = code < 0x80 ? code : platform::Cp437HighByte(static_cast<char32_t>(code));
-  if (cp437 >= 0) in.Pending += static_cast<char>(cp437);
+// Bytes let through into the queue: as they are, or a UTF-8 caller's
+// characters as CP437 (one without a CP437 form dropped).
+void Queue(Door& door, std::string_view bytes) {
+  CallerInput& in = door.Input;
+  if (!CallerSpeaksUtf8(door)) {
+    in.Pending += bytes;
+    return;
+  }
+  for (char c : bytes) {
+    int32_t code = in.Decoder.Take(static_cast<uint8_t>(c));
+    if (code == platform::Utf8Decoder::None) continue;
+    int cp437 = code < 0x80 ? code : platform::Cp437HighByte(static_cast<char32_t>(code));
+    if (cp437 >= 0) in.Pending += static_cast<char>(cp437);
+  }
+}
+
+// One raw byte through the terminal's answers into the queue.
+void Take(Door& door, uint8_t byte) {
+  CallerInput& in = door.Input;
+  in.Released.clear();
+  in.Answers.Take(byte, in.Released);
+  if (!in.Released.empty()) Queue(door, in.Released);
+}
+
+// What the filter holds when no byte is left to finish it: typed keys (a
+// lone Escape, or a key's sequence the caller is still sending).
+void ReleaseHeld(Door& door) {
+  CallerInput& in = door.Input;
+  if (!in.Answers.Holding()) return;
+  in.Released.clear();
+  in.Answers.Release(in.Released);
+  Queue(door, in.Released);
 }
 
 }  // namespace
@@ -25,8 +51,8 @@ bool CallerByteWaiting(Door& door) {
   in.Pending.clear();
   in.Head = 0;
   platform::SerialKit& serial = door.Os.Serial;
-  if (!CallerSpeaksUtf8(door)) return serial.SerialCharsWaiting() != 0;
-  while (PendingEmpty(in) && serial.SerialCharsWaiting()) Decode(in, static_cast<uint8_t>(serial.SerialReadChar()));
+  while (PendingEmpty(in) && serial.SerialCharsWaiting()) Take(door, static_cast<uint8_t>(serial.SerialReadChar()));
+  if (PendingEmpty(in)) ReleaseHeld(door);
   return !PendingEmpty(in);
 }
 
@@ -34,8 +60,7 @@ int ReadCallerByte(Door& door) {
   if (!CallerByteWaiting(door)) return -1;
   CallerInput& in = door.Input;
   ++in.Taken;
-  if (!PendingEmpty(in)) return static_cast<uint8_t>(in.Pending[in.Head++]);
-  return door.Os.Serial.SerialReadChar();
+  return static_cast<uint8_t>(in.Pending[in.Head++]);
 }
 
 int PeekCallerByte(Door& door) {
@@ -63,6 +88,7 @@ void PurgeCallerInput(Door& door) {
   door.Input.Pending.clear();
   door.Input.Head = 0;
   door.Input.Decoder.Reset();
+  door.Input.Answers.Reset();
 }
 
 void HoldCallerBytes(Door& door, std::string_view raw) {
@@ -70,11 +96,7 @@ void HoldCallerBytes(Door& door, std::string_view raw) {
   std::string rest = in.Pending.substr(in.Head);
   in.Pending.clear();
   in.Head = 0;
-  if (CallerSpeaksUtf8(door)) {
-    for (char c : raw) Decode(in, static_cast<uint8_t>(c));
-  } else {
-    in.Pending.assign(raw);
-  }
+  Queue(door, raw);
   in.Pending += rest;
 }
 

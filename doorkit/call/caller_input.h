@@ -2,7 +2,9 @@
 // The caller's bytes as the kit's key input takes them: code page 437 as
 // they come, or a UTF-8 caller's characters turned into CP437 (one without
 // a CP437 form dropped); bytes held back while the door asked the caller's
-// terminal about its encoding come first.
+// terminal about its encoding come first. The terminal's answers (cursor
+// reports, device attributes) are taken out first (platform::AnswerFilter):
+// they are never keys, and a wait that sees only them goes on waiting.
 #include <string_view>
 
 #include "doorkit/door.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
+#include "platform/terminal_answers.h"
 
 namespace doorkit {
 namespace {
@@ -18,46 +18,27 @@ namespace {
 // continuation bytes (A0-BF) are glyphs, not controls, to 8-bit terminals.
 constexpr int SampleChars = 2;
 constexpr int SampleBytes = 6;
-constexpr size_t LongestReport = 16;
 
-struct Position {
-  int Row = 0;
-  int Col = 0;
-};
+using platform::CursorPosition;
 
-// Cursor position reports (ESC [ row ; col R) picked out of the caller's
-// bytes; everything else is kept, in order, for the door, up to
-// EncodingKeptBytes.
+// Cursor position reports picked out of the caller's bytes by the
+// terminal's answer filter; everything else is kept, in order, for the
+// door, up to EncodingKeptBytes.
 class Answers {
  public:
   void Take(uint8_t b) {
-    if (under_.empty()) {
-      if (b == 27)
-        under_ += static_cast<char>(b);
-      else
-        Keep(std::string_view(reinterpret_cast<const char*>(&b), 1));
-    } else if (under_.size() == 1) {
-      if (b == '[') {
-        under_ += '[';
-      } else {
-        Flush();
-        Take(b);
-      }
-    } else if (((b >= '0' && b <= '9') || b == ';') && under_.size() < LongestReport) {
-      under_ += static_cast<char>(b);
-    } else if (b == 'R' && Report()) {
-      under_.clear();
-    } else {
-      Flush();
-      Take(b);
-    }
+    got_.clear();
+    if (filter_.Take(b, got_) == platform::TerminalAnswer::CursorReport && count_ < 2)
+      positions_[static_cast<size_t>(count_++)] = filter_.Report();
+    Keep(got_);
   }
   void Flush() {
-    Keep(under_);
-    under_.clear();
+    got_.clear();
+    filter_.Release(got_);
+    Keep(got_);
   }
   int Count() const { return count_; }
-  const Position& At(int i) const { return positions_[static_cast<size_t>(i)]; }
+  const CursorPosition& At(int i) const { return positions_[static_cast<size_t>(i)]; }
 
   std::string Kept;
 
@@ -65,27 +46,16 @@ class Answers {
   void Keep(std::string_view bytes) {
     Kept.append(bytes.substr(0, EncodingKeptBytes - std::min(Kept.size(), EncodingKeptBytes)));
   }
-  // The report under way, from its "ESC [": whether it read as one.
-  bool Report() {
-    std::string_view body = std::string_view(under_).substr(2);
-    size_t semi = body.find(';');
-    if (semi == std::string_view::npos || count_ == 2) return false;
-    Position p;
-    auto row = std::from_chars(body.data(), body.data() + semi, p.Row);
-    auto col = std::from_chars(body.data() + semi + 1, body.data() + body.size(), p.Col);
-    if (row.ptr != body.data() + semi || col.ptr != body.data() + body.size()) return false;
-    positions_[static_cast<size_t>(count_++)] = p;
-    return true;
-  }
 
-  std::string under_;
-  std::array<Position, 2> positions_{};
+  platform::AnswerFilter filter_;
+  std::string got_;
+  std::array<CursorPosition, 2> positions_{};
   int count_ = 0;
 };
 
 bool MovedPerCharacter(const Answers& answers) {
   if (answers.Count() < 2) return false;
-  const Position &before = answers.At(0), &after = answers.At(1);
+  const CursorPosition &before = answers.At(0), &after = answers.At(1);
   int moved = after.Col - before.Col;
   return after.Row == before.Row && moved >= SampleChars && moved < SampleBytes;
 }

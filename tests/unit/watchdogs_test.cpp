@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "call_fixture.h"
+#include "doorkit/call/caller_input.h"
 #include "doorkit/call/watchdog_poll.h"
 
 namespace {
@@ -51,6 +53,31 @@ TEST_F(WatchdogTest, InactivityWarnsAfter330SecondsAndEndsAfter360) {
   EXPECT_EQ(Now() - start, 361 * 18 + 54 + 55);
   EXPECT_EQ(fake.caller->dtr, (std::vector<bool>{false, true}));
   EXPECT_EQ(fake.caller->releases, 1);
+}
+
+// A terminal that answers on its own (late cursor reports, device
+// attributes) is no caller typing: the limit comes as it would in silence.
+TEST_F(WatchdogTest, TerminalAnswersNeitherCountAsKeysNorHoldOffInactivity) {
+  OpenOnASecond();
+  int64_t start = Now();
+  std::function<void()> answer = [this, &answer] {
+    fake.caller->Type("\x1B[24;80R\x1B[?1;2c");
+    fake.system.After(90, answer);
+  };
+  fake.system.After(5, answer);
+  auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(door.Call.EndReason, doorkit::DoorEnd::Inactivity);
+  EXPECT_EQ(Now() - start, 361 * 18 + 54 + 55);
+}
+
+TEST_F(WatchdogTest, AKeyTypedAmongTerminalAnswersIsTheOneReturned) {
+  Open();
+  fake.caller->Type("\x1B[5;5R");
+  fake.system.After(20, [this] { fake.caller->Type("\x1B[?62;1c" "k" "\x1B[6;6R"); });
+  EXPECT_EQ(doorkit::DoorGetKey(door), "k");
+  EXPECT_EQ(fake.system.Elapsed(), 20);
+  EXPECT_FALSE(doorkit::CallerByteWaiting(door));
 }
 
 TEST_F(WatchdogTest, AKeyAfterTheWarningStartsTheNextWaitAfresh) {
