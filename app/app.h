@@ -19,7 +19,14 @@ struct CallLog {
   int32_t StartTicks = 0;  // the tick count when the run began
   int Posts = 0;           // lines stored on the wall
   std::string StoreFault;  // why the last post was not stored, when one was not
+  std::string EchoFault;   // why the shared wall could not be reached, the first time it could not
   bool Written = false;    // the call's line is out
+};
+
+// The shared wall's share of the call (--echo).
+struct EchoCall {
+  bool MayPost = false;  // the area checked out: posts may be appended to it
+  bool Told = false;     // the caller was told it cannot be reached
 };
 
 struct App {
@@ -31,6 +38,7 @@ struct App {
   doorkit::DoorCall Call;
   PortSettings Port;  // passed to DoorOpen, which may rewrite PortMode
   CallLog Log;
+  EchoCall Echo;
 };
 
 // Descriptors that may carry the caller's stream, as far as start-up knows.

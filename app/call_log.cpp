@@ -76,6 +76,7 @@ std::string CallLogWords(const App& app, std::string_view end, std::string_view 
   words += " seconds=" + std::to_string(Seconds(app));
   if (!message.empty()) words += " message=" + Quoted(Trim(message));
   if (!app.Log.StoreFault.empty()) words += " store=" + Quoted(app.Log.StoreFault);
+  if (!app.Log.EchoFault.empty()) words += " echo=" + Quoted(app.Log.EchoFault);
   return words;
 }
 

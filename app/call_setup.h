@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doorkit/call/caller_stream.h"
+#include "doorkit/echo/ftn_address.h"
 
 namespace scrawlx {
 
@@ -24,6 +25,10 @@ struct CallSetup {
   std::string PortError;  // the drop file's port line names no COM port: the message
   doorkit::DoorSwitches Switches;     // the kit's switches after the path
   doorkit::DropFileStream DropStream;  // what a DOOR32.SYS says of the stream
+  std::string DropBoard;  // the board's name as the drop file gives it; empty where it has none
+  std::string EchoBase;   // --echo: the shared wall's echo area; empty: none
+  doorkit::FtnAddress EchoAddress;  // --address
+  std::string BoardName;  // --board
 };
 
 }  // namespace scrawlx

@@ -15,10 +15,27 @@ constexpr doorkit::DoorOption Options[] = {
     {"dropfile", "PATH", "the node's drop file, not the config's line 1"},
     {"node", "N", "the node number for the log (else the drop file's)"},
     {"log", "PATH", "append a line per call to PATH (nodes may share)"},
+    {"echo", "BASE", "share the wall through the JAM echo area BASE"},
+    {"address", "Z:N/F[.P]", "this board's network address (with --echo)"},
+    {"board", "NAME", "the board's name for the origin line"},
 };
 
 constexpr doorkit::DoorProgram Program{"scrawlx", SCRAWLX_VERSION, "CONFIG",
                                        "the configuration file (drop file, note, sysop)", Options};
+
+std::string SeeHelp() { return "!  See " + std::string(Program.Name) + " --help"; }
+
+// An echo area needs this board's address, and an address must be one.
+void CheckEcho(CommandLine& line) {
+  if (!line.Error.empty()) return;
+  if (!line.EchoAddress.empty()) {
+    line.Address = doorkit::ParseFtnAddress(line.EchoAddress);
+    if (!line.Address)
+      line.Error = "--address=" + line.EchoAddress + " Not a Network Address (ZONE:NET/NODE[.POINT])" + SeeHelp();
+  } else if (!line.EchoBase.empty()) {
+    line.Error = "--echo=" + line.EchoBase + " Needs --address=ZONE:NET/NODE[.POINT]" + SeeHelp();
+  }
+}
 
 }  // namespace
 
@@ -44,6 +61,10 @@ CommandLine CommandLineFrom(const doorkit::DoorCommandLine& parsed, std::span<co
   line.DropFile = parsed.DropFile;
   line.Node = parsed.Node;
   if (const doorkit::GivenOption* o = parsed.Option("log")) line.LogPath = o->Value;
+  if (const doorkit::GivenOption* o = parsed.Option("echo")) line.EchoBase = o->Value;
+  if (const doorkit::GivenOption* o = parsed.Option("address")) line.EchoAddress = o->Value;
+  if (const doorkit::GivenOption* o = parsed.Option("board")) line.BoardName = o->Value;
+  CheckEcho(line);
   return line;
 }
 

@@ -2,12 +2,14 @@
 // The door's command line: the configuration path first, local mode as a
 // word of its own ("/L" or "-L"), then the kit's switches for the caller's
 // stream, the drop file and the node, and the door's own (--log).
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "doorkit/call/switches.h"
+#include "doorkit/echo/ftn_address.h"
 
 namespace scrawlx {
 
@@ -22,6 +24,10 @@ struct CommandLine {
   std::string DropFile;  // --dropfile=PATH: the drop file in place of the configuration's line 1
   int Node = -1;         // --node=N; -1 when not given
   std::string LogPath;   // --log=PATH
+  std::string EchoBase;     // --echo=BASE: the echo area's path without its extension
+  std::string EchoAddress;  // --address=Z:N/F[.P], as given
+  std::string BoardName;    // --board=NAME
+  std::optional<doorkit::FtnAddress> Address;  // EchoAddress read
   std::string Error;     // the start-up message for the first thing wrong; empty when none
 };
 

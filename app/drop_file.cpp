@@ -19,6 +19,7 @@ void TakeCaller(CallSetup& setup, const doorkit::DoorCaller& caller) {
   setup.MinutesText = caller.MinutesText;
   if (setup.NodeSwitch < 0 && caller.Node >= 0) setup.Node = caller.Node;
   setup.DropStream = caller.Stream;
+  setup.DropBoard = caller.Board;
 }
 
 }  // namespace

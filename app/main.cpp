@@ -4,6 +4,7 @@
 #include "app/call_log.h"
 #include "app/command_line.h"
 #include "app/main_line.h"
+#include "app/wall_echo.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
 #include "doorkit/door.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   scrawlx::OpenCallerStream(app, door);
   scrawlx::AdmitCaller(app, door);
   scrawlx::EnsureWallFile();
+  scrawlx::TakeEchoLines(app);
   scrawlx::WallDialogue(app, door);
   doorkit::DoorClose(door);
 }

@@ -18,6 +18,9 @@ void TakeCommandLine(App& app, const CommandLine& line) {
   setup.ConfigPath = line.ConfigPath;
   setup.LocalMode = line.LocalMode;
   setup.DropFilePath = line.DropFile;
+  setup.EchoBase = line.EchoBase;
+  setup.EchoAddress = line.Address.value_or(doorkit::FtnAddress{});
+  setup.BoardName = line.BoardName;
 }
 
 void SetLocalValues(CallSetup& setup) {

@@ -1,5 +1,6 @@
 #include "app/wall_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -48,8 +49,8 @@ int Replace(const std::string& path, const WallLines& wall) {
   return platform::ReplaceTextFile(path, std::span<const std::string>(stored));
 }
 
-std::string LockFault(const std::string& path, int error, int waitMs) {
-  const std::string what = "post not stored";
+std::string LockFault(const std::string& path, int error, int waitMs, std::string_view whatFailed) {
+  const std::string what(whatFailed);
   if (error == ETIMEDOUT)
     return path + ": " + what + ": its directory stayed locked for " + std::to_string(waitMs / 1000) + " s";
   if (error == EINTR) return path + ": " + what + ": the door was stopped while waiting for the lock";
@@ -85,19 +86,28 @@ WallRead ReadWall() {
 }
 
 WallStore StoreWallLine(std::string_view line, int lockWaitMs) {
+  return AddWallLines({[&](const std::string&) { return std::vector<std::string>{std::string(line)}; }}, lockWaitMs);
+}
+
+WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   const std::string target = WallTarget();
+  const std::string what(addition.What);
   platform::DirectoryLock lock(platform::DirectoryOf(target), lockWaitMs);
-  if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs)};
+  if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs, what)};
+  std::vector<std::string> added = addition.Take(target);
+  if (added.empty()) return {false, {}};
   WallLines old = PlaceholderWall();  // a wall removed meanwhile starts again
   if (platform::NameTaken(target)) {
     auto [lines, error] = ReadWallAt(target);
-    if (error) return {false, FaultText(target, "post not stored: cannot be read", error)};
+    if (error) return {false, FaultText(target, what + ": cannot be read", error)};
     old = std::move(lines);
   }
+  const size_t count = std::min(added.size(), static_cast<size_t>(WallLineCount));
   WallLines wall;
-  for (int i = 1; i < WallLineCount; ++i) wall[i - 1] = std::move(old[i]);
-  wall[WallLineCount - 1] = std::string(line);
-  if (int error = Replace(target, wall); error != 0) return {false, FaultText(target, "post not stored", error)};
+  for (size_t i = count; i < WallLineCount; ++i) wall[i - count] = std::move(old[i]);
+  for (size_t i = 0; i < count; ++i) wall[WallLineCount - count + i] = std::move(added[added.size() - count + i]);
+  if (int error = Replace(target, wall); error != 0) return {false, FaultText(target, what, error)};
+  if (addition.Stored) addition.Stored();
   return {true, {}};
 }
 

@@ -4,8 +4,10 @@
 // the directory and lands as a whole (a new file renamed over the old).
 // A wall shared through a symbolic link is read and replaced through it.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/wall_text.h"
 #include "platform/files.h"
@@ -46,6 +48,18 @@ struct WallStore {
   std::string Fault;
 };
 WallStore StoreWallLine(std::string_view line, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
+
+// Lines added at the end in one store under the wall's lock, the oldest
+// dropped: `Take` gives them, called with the lock held and the path of
+// the file the wall is (links followed); `Stored`, when given, runs once
+// they are stored, the lock still held. No lines: nothing is stored (and
+// no fault). Faults are StoreWallLine's, with `What` for its words.
+struct WallAddition {
+  std::function<std::vector<std::string>(const std::string& target)> Take;
+  std::function<void()> Stored = {};
+  std::string_view What = "post not stored";
+};
+WallStore AddWallLines(const WallAddition& addition, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
 
 // A posted line: the caller's text and, in brackets, the name cleaned as a
 // post is (no control bytes, lower case, no blanks around it).

@@ -6,6 +6,7 @@
 #include "app/fault_report.h"
 #include "app/post_text.h"
 #include "app/status_bar.h"
+#include "app/wall_echo.h"
 #include "app/wall_file.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/repaint.h"
@@ -242,6 +243,7 @@ void WallDialogue(App& app, doorkit::Door& door) {
     if (!wall.Fault.empty() && wall.Fault != reported) ReportFault(app, wall.Fault);
     reported = wall.Fault;  // a wall that stays unreadable is logged once
     if (notice.empty() && !wall.Fault.empty()) notice = UnreadNotice;
+    if (notice.empty()) notice = EchoNotice(app);  // the local wall's notices come first
     pass = WallPass{PickBanner(app), wall.Lines, notice};
     ShowWall(door, pass);
     notice.clear();
@@ -252,6 +254,7 @@ void WallDialogue(App& app, doorkit::Door& door) {
     WallStore store = StoreWallLine(WallPost(post, name));
     if (store.Stored) {
       ++app.Log.Posts;
+      SendEchoLine(app, post);
       continue;
     }
     notice = NotStoredNotice;

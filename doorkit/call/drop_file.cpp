@@ -80,6 +80,7 @@ int ScreenRows(const Lines& lines, size_t index) {
 }
 
 void FromDorinfo(DoorCaller& caller, const Lines& lines, std::string_view path) {
+  caller.Board = lines[0];
   TakePort(caller, "DORINFO", lines[3]);
   caller.ConnectionText = lines[4];
   caller.Speed = LeadingNumber(lines[4]);

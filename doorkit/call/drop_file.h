@@ -17,6 +17,7 @@ struct DoorCaller {
   std::string Name;      // the caller's real name
   std::string Alias;     // the caller's handle; empty where the file has none
   std::string Location;  // where the caller calls from; empty where the file has none
+  std::string Board;     // the board's name; empty where the file has none (DORINFO's line 1)
   int Node = -1;         // the board's node; -1 when the file does not say
   int Minutes = 60;      // minutes granted for the call; -1 when the line is no number
   std::string MinutesText = "60";  // that line as written, for DoorCall's MinutesText

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <unordered_set>
 
 #include "doorkit/echo/jam_area.h"
 #include "platform/byte_file.h"
+#include "platform/calendar.h"
 #include "platform/files.h"
 
 namespace doorkit {
@@ -39,7 +39,7 @@ uint32_t NextSerial(const std::string& path) {
   std::string text;
   platform::ReadWholeFile(path, text, 64);
   uint32_t last = NumberIn(text.substr(0, text.find_first_of("\r\n")));
-  auto now = static_cast<uint32_t>(std::time(nullptr));
+  auto now = static_cast<uint32_t>(platform::UnixSeconds());
   return std::max(now, last + 1);
 }
 
@@ -69,6 +69,11 @@ std::string EchoRecordText(const EchoRecord& record) {
 EchoTake TakeNewLines(const std::string& base, const EchoRecord& record, const FtnAddress& own, size_t most) {
   EchoTake take;
   take.Record = record;
+  // An area not made yet (by the tosser, or by a first post) has nothing to take.
+  if (!platform::NameTaken(base + ".jhr")) {
+    take.Checked = true;
+    return take;
+  }
   JamArea area(base, JamArea::Use::Read);
   if (!area.Fault().empty()) {
     take.Fault = area.Fault();
@@ -110,6 +115,7 @@ std::string PostEchoLine(const std::string& base, EchoPost post, int lockWaitMs)
   if (std::string fault = area.Lock(lockWaitMs); !fault.empty()) return fault;
   const std::string serialPath = base + ".msgid";
   post.Serial = NextSerial(serialPath);
+  if (post.DateWritten == 0) post.DateWritten = static_cast<uint32_t>(platform::LocalSeconds());
   // The counter first: a writer stopped before the message only skips a serial.
   const std::string line = std::to_string(post.Serial);
   if (int error = platform::ReplaceTextFile(serialPath, std::span<const std::string>(&line, 1)))

@@ -21,7 +21,7 @@ struct EchoPost {
   FtnAddress Address;  // this board's
   uint32_t Serial = 0;      // MSGID's serial: no other post of this board has it
   std::string Program;      // "NAME VERSION", for the PID and the tear line
-  uint32_t DateWritten = 0;  // seconds since 1970, local time (the format's)
+  uint32_t DateWritten = 0;  // seconds since 1970, local time (the format's); 0: now
 };
 
 inline constexpr std::string_view EchoSubject = "wall";

@@ -3,7 +3,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+
+#include "platform/calendar.h"
 
 namespace doorkit {
 namespace {
@@ -235,7 +236,7 @@ JamRead JamArea::Read(uint32_t number) const {
 
 std::string JamArea::Create() {
   std::string bytes(Signature);
-  Put32(bytes, static_cast<uint32_t>(std::time(nullptr)));
+  Put32(bytes, static_cast<uint32_t>(platform::LocalSeconds()));
   Put32(bytes, 0);  // modification counter
   Put32(bytes, 0);  // active messages
   Put32(bytes, JamNoCrc);

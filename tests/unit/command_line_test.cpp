@@ -56,6 +56,12 @@ TEST(CommandLine, PathLocalWordAndSwitches) {
       {{"wall.cfg", "--node=two"}, true, "wall.cfg", false, "--node=two Not Valid!"},
       {{"wall.cfg", "--node=-1"}, true, "wall.cfg", false, "--node=-1 Not Valid!"},
       {{"wall.cfg", "--console=1", "--bad"}, true, "wall.cfg", false, "--console=1 Not Valid!"},  // the first
+      // A shared wall needs the board's address, and an address must be one.
+      {{"wall.cfg", "--echo=/bbs/wall", "--address=21:1/101.2", "--board=The Pit"}, true, "wall.cfg", false, ""},
+      {{"wall.cfg", "--echo=/bbs/wall"}, true, "wall.cfg", false,
+       "--echo=/bbs/wall Needs --address=ZONE:NET/NODE[.POINT]!  See scrawlx --help"},
+      {{"wall.cfg", "--echo=w", "--address=21:1"}, true, "wall.cfg", false,
+       "--address=21:1 Not a Network Address (ZONE:NET/NODE[.POINT])!"},
   };
   for (const LineCase& c : cases) {
     std::string shown;
@@ -82,7 +88,8 @@ TEST(CommandLine, HelpAndVersionNeedNoConfiguration) {
   EXPECT_TRUE(usage.starts_with("usage: scrawlx CONFIG [/L] [switches]\n")) << usage;
   // Every switch on a line of its own.
   for (const char* name : {"/L, -L", "--socket=N", "--stdio", "--connect=HOST:PORT", "--device=PATH", "--telnet",
-                           "--console", "--encoding=auto|utf8|cp437", "--dropfile=PATH", "--node=N", "--log=PATH", "--help", "--version"})
+                           "--console", "--encoding=auto|utf8|cp437", "--dropfile=PATH", "--node=N", "--log=PATH", "--echo=BASE", "--address=Z:N/F[.P]",
+                           "--board=NAME", "--help", "--version"})
     EXPECT_NE(usage.find("\n  " + std::string(name) + " "), std::string::npos) << name;
   // The door's own help for the kit's --dropfile, once.
   EXPECT_NE(usage.find("--dropfile=PATH             the node's drop file, not the config's line 1\n"), std::string::npos);

@@ -94,9 +94,13 @@ TEST_F(EchoExchangeTest, ACorruptMessageIsPassedOverAndForbidsPosting) {
   EXPECT_EQ(Texts(take), (std::vector<std::string>{"one"}));
   EXPECT_FALSE(take.Checked);
   EXPECT_NE(take.Fault.find("message 2: its header runs past"), std::string::npos) << take.Fault;
+  // An area not made yet is empty and may be posted to; one that cannot be opened may not.
   EchoTake missing = doorkit::TakeNewLines(dir / "nowhere", {}, Here, 17);
-  EXPECT_FALSE(missing.Checked);
-  EXPECT_NE(missing.Fault.find("cannot open " + dir / "nowhere.jhr"), std::string::npos) << missing.Fault;
+  EXPECT_TRUE(missing.Checked && missing.Lines.empty() && missing.Fault.empty());
+  dir.MakeDir("odd.jhr");
+  EchoTake odd = doorkit::TakeNewLines(dir / "odd", {}, Here, 17);
+  EXPECT_FALSE(odd.Checked);
+  EXPECT_NE(odd.Fault.find("cannot open " + dir / "odd.jhr"), std::string::npos) << odd.Fault;
 }
 
 // Nodes posting at once: each post in the area once, each MSGID its own.

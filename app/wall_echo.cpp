@@ -1,0 +1,84 @@
+#include "app/wall_echo.h"
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/fault_report.h"
+#include "app/post_text.h"
+#include "app/text.h"
+#include "app/wall_file.h"
+#include "doorkit/echo/echo_exchange.h"
+#include "platform/byte_file.h"
+#include "platform/files.h"
+
+namespace scrawlx {
+namespace {
+
+constexpr std::string_view UnreachableNotice = "the shared wall cannot be reached now";
+// A tosser holds the area's lock while it writes a message: a moment.
+constexpr int AreaLockWaitMs = 5000;
+
+void EchoFault(App& app, const std::string& fault) {
+  if (app.Log.EchoFault.empty()) app.Log.EchoFault = fault;
+  ReportFault(app, "shared wall: " + fault);
+}
+
+std::string RecordPath(const std::string& wallTarget) { return wallTarget + ".echo"; }
+
+}  // namespace
+
+std::string EchoBoardName(const CallSetup& setup) {
+  for (const std::string& name : {setup.BoardName, setup.DropBoard, setup.SysopName}) {
+    std::string clean(Trim(WithoutControlBytes(name)));
+    if (!clean.empty()) return clean;
+  }
+  return "scrawlx";
+}
+
+void TakeEchoLines(App& app) {
+  const CallSetup& setup = app.Setup;
+  if (setup.EchoBase.empty()) return;
+  std::string record;
+  doorkit::EchoTake take;
+  WallAddition addition{
+      [&](const std::string& target) {
+        record = RecordPath(target);
+        std::string text;
+        platform::ReadWholeFile(record, text);
+        take = doorkit::TakeNewLines(setup.EchoBase, doorkit::ParseEchoRecord(text), setup.EchoAddress, WallLineCount);
+        std::vector<std::string> lines;
+        for (const doorkit::EchoLine& line : take.Lines)
+          lines.push_back(CleanPost(doorkit::EchoWallLine(line, WallLineColumns)));
+        return lines;
+      },
+      [&] {
+        const std::string text = doorkit::EchoRecordText(take.Record);
+        if (int error = platform::ReplaceTextFile(record, std::span<const std::string>(&text, 1)))
+          EchoFault(app, record + ": cannot be written: " + std::strerror(error));
+      },
+      "shared lines not stored"};
+  WallStore store = AddWallLines(addition);
+  app.Echo.MayPost = take.Checked;
+  if (!take.Fault.empty()) EchoFault(app, take.Fault);
+  if (!store.Fault.empty()) ReportFault(app, store.Fault);
+}
+
+void SendEchoLine(App& app, const std::string& post) {
+  const CallSetup& setup = app.Setup;
+  if (setup.EchoBase.empty() || !app.Echo.MayPost) return;
+  const doorkit::DoorProgram& program = DoorProgram();
+  doorkit::EchoPost echo{std::string(Trim(WithoutControlBytes(setup.UserName))), post, EchoBoardName(setup),
+                         setup.EchoAddress, 0, std::string(program.Name) + " " + std::string(program.Version), 0};
+  std::string fault = doorkit::PostEchoLine(setup.EchoBase, echo, AreaLockWaitMs);
+  if (!fault.empty()) EchoFault(app, fault);
+}
+
+std::string EchoNotice(App& app) {
+  if (app.Log.EchoFault.empty() || app.Echo.Told) return {};
+  app.Echo.Told = true;
+  return std::string(UnreachableNotice);
+}
+
+}  // namespace scrawlx
