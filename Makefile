@@ -64,10 +64,11 @@ run:
 BENCH = $(BUILD)/benchmarks
 bench:
 	@$(call configure,$(BENCH),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON)
-	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send
+	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send bench-echo
 	$(BENCH)/bench-interpreter
 	$(BENCH)/bench-call
 	$(BENCH)/bench-send
+	$(BENCH)/bench-echo
 
 # Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
 # dialogue's. FUZZ_JOBS above 1 runs that many processes of each side by

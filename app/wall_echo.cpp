@@ -54,8 +54,10 @@ void TakeEchoLines(App& app) {
         return lines;
       },
       [&] {
-        const std::string text = doorkit::EchoRecordText(take.Record);
-        if (int error = platform::ReplaceTextFile(record, std::span<const std::string>(&text, 1)))
+        // Not flushed: the wall just stored was, and a record lost with the
+        // machine's power costs at most the newest lines taken again.
+        const std::vector<std::string> lines = doorkit::EchoRecordLines(take.Record);
+        if (int error = platform::ReplaceTextFile(record, lines, false))
           EchoFault(app, record + ": cannot be written: " + std::strerror(error));
       },
       "shared lines not stored"};

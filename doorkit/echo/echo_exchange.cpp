@@ -60,10 +60,10 @@ EchoRecord ParseEchoRecord(std::string_view text) {
   return record;
 }
 
-std::string EchoRecordText(const EchoRecord& record) {
-  std::string text = "area " + record.Area + "\nlast " + std::to_string(record.Last) + "\n";
-  for (const std::string& id : record.Seen) text += "seen " + id + "\n";
-  return text;
+std::vector<std::string> EchoRecordLines(const EchoRecord& record) {
+  std::vector<std::string> lines = {"area " + record.Area, "last " + std::to_string(record.Last)};
+  for (const std::string& id : record.Seen) lines.push_back("seen " + id);
+  return lines;
 }
 
 EchoTake TakeNewLines(const std::string& base, const EchoRecord& record, const FtnAddress& own, size_t most) {

@@ -27,10 +27,10 @@ struct EchoRecord {
   std::vector<std::string> Seen;  // MSGIDs taken, oldest first
 };
 
-// The record as its file holds it ("area ...", "last N", then "seen MSGID"
-// lines); a text that is no record reads as an empty one.
+// The record as its file holds it, a line each: "area ...", "last N",
+// then "seen MSGID"; a text that is no record reads as an empty one.
 EchoRecord ParseEchoRecord(std::string_view text);
-std::string EchoRecordText(const EchoRecord& record);
+std::vector<std::string> EchoRecordLines(const EchoRecord& record);
 
 struct EchoTake {
   std::vector<EchoLine> Lines;  // new lines of other boards, in the area's order

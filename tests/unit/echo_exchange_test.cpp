@@ -61,7 +61,11 @@ TEST_F(EchoExchangeTest, OnlyNewLinesOfOtherBoardsAreTakenEachOnce) {
   EXPECT_EQ(first.Lines[0].Board, "There");
   EXPECT_EQ(first.Record.Last, 4u);
   // Nothing new: nothing taken; then only what came since.
-  EchoRecord kept = doorkit::ParseEchoRecord(doorkit::EchoRecordText(first.Record));
+  std::string text;
+  for (const std::string& line : doorkit::EchoRecordLines(first.Record)) text += line + "\r\n";
+  EchoRecord kept = doorkit::ParseEchoRecord(text);
+  EXPECT_EQ(kept.Area, first.Record.Area);
+  EXPECT_EQ(kept.Last, 4u);
   EXPECT_EQ(kept.Seen, first.Record.Seen);
   EXPECT_TRUE(doorkit::TakeNewLines(base, kept, Here, 17).Lines.empty());
   Toss(base, "cy", "three", "21:1/102 00000003");
