@@ -85,6 +85,12 @@ WallRead ReadWall() {
   return {std::move(lines), error ? FaultText(target, "cannot be read", error) : std::string()};
 }
 
+std::string WallWriteFault() {
+  const std::string target = WallTarget();
+  int error = platform::DirectoryWriteError(platform::DirectoryOf(target));
+  return error ? FaultText(target, "cannot be written", error) : std::string();
+}
+
 WallStore StoreWallLine(std::string_view line, int lockWaitMs) {
   return AddWallLines({[&](const std::string&) { return std::vector<std::string>{std::string(line)}; }}, lockWaitMs);
 }

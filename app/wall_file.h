@@ -36,6 +36,10 @@ struct WallRead {
 };
 WallRead ReadWall();
 
+// Why no post could be stored now (the wall's directory cannot be written),
+// as "SCRAWLX.DAT: cannot be written: REASON"; empty when it can be.
+std::string WallWriteFault();
+
 // Drops the oldest line and adds `line` (CP437, its first WallLineColumns
 // characters kept) at the end; every line is written in UTF-8, see
 // wall_text.h, and reads back as the same characters. A wall that cannot be

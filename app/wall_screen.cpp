@@ -87,6 +87,7 @@ int PickBanner(App& app) {
 // Told on row 23 when a post could not be stored, or the wall not read.
 constexpr std::string_view NotStoredNotice = "your line was not stored - the wall could not be written";
 constexpr std::string_view UnreadNotice = "the wall could not be read - posts are not stored for now";
+constexpr std::string_view UnwritableNotice = "the wall cannot be written - posts are not stored for now";
 
 // The words of `line` one blank apart, as ColourWallLine shows them, cut
 // to what a row can show.
@@ -240,9 +241,15 @@ void WallDialogue(App& app, doorkit::Door& door) {
   } unhook{door};
   for (;;) {
     WallRead wall = ReadWall();
-    if (!wall.Fault.empty() && wall.Fault != reported) ReportFault(app, wall.Fault);
-    reported = wall.Fault;  // a wall that stays unreadable is logged once
-    if (notice.empty() && !wall.Fault.empty()) notice = UnreadNotice;
+    std::string fault = wall.Fault;
+    std::string_view faultNotice = UnreadNotice;
+    if (fault.empty()) {  // a wall that cannot be written is told before the caller types a post
+      fault = WallWriteFault();
+      faultNotice = UnwritableNotice;
+    }
+    if (!fault.empty() && fault != reported) ReportFault(app, fault);
+    reported = fault;  // a wall that stays unreadable or unwritable is logged once
+    if (notice.empty() && !fault.empty()) notice = faultNotice;
     if (notice.empty()) notice = EchoNotice(app);  // the local wall's notices come first
     pass = WallPass{PickBanner(app), wall.Lines, notice};
     ShowWall(door, pass);

@@ -398,6 +398,10 @@ std::string DirectoryOf(const std::string& path) {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+int DirectoryWriteError(const std::string& dir) {
+  return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 void StartupLine(std::string_view text, std::span<const int> callerFds) {
   if (StandardErrorIsTerminal()) callerFds = {};
   LogLine(text, callerFds);

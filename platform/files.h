@@ -129,6 +129,10 @@ void RemoveStaleTemps(const std::string& path);
 // Directory part of a path ("." when it has none).
 std::string DirectoryOf(const std::string& path);
 
+// 0 when files may be made and replaced in the directory `dir`, else the
+// errno that says why not (EACCES, EROFS, ENOENT...).
+int DirectoryWriteError(const std::string& dir);
+
 // Writes `text` and a line end to standard error, unless standard error is
 // closed or is the same open file as one of `callerFds` (the caller's
 // stream must never see the door's diagnostics).

@@ -9,6 +9,7 @@
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/local_text.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/terminal_codes.h"
 
 namespace doorkit {
 
@@ -83,9 +84,20 @@ void TimeLimitExit(Door& door) {
 void TimeWarning(Door& door, int32_t secondsLeft) {
   int warning = door.Settings.Number(NumberId::WarningSeconds);
   if (warning > secondsLeft && door.Watch.TimeWarned == 0 && warning > 0) {
-    SendBell(door);
-    SendBoth(door, "\r\n" + door.Settings.Text(TextId::TimeWarningText) + "\r\n");
     door.Watch.TimeWarned = 1;
+    SendBell(door);
+    const std::string& text = door.Settings.Text(TextId::TimeWarningText);
+    if (door.Call.EmulationLevel == 0) {
+      SendBoth(door, "\r\n" + text + "\r\n");
+      return;
+    }
+    // On the last row the door uses, and the cursor put back: line ends
+    // would scroll the door's screen from under its own cursor moves.
+    std::string line;
+    for (char c : text)
+      if (c != '\r' && c != '\n') line += c;
+    const int row = door.Screen.CursorRow, column = door.Screen.CursorCol;
+    SendBoth(door, GotoCode(door, door.Call.ScreenRows, 1) + line + GotoCode(door, row, column));
   }
 }
 

@@ -22,12 +22,12 @@ std::string MinutesField(const Door& door, int32_t secondsLeft) {
   return field + Text(door, TextId::MinutesSuffixText);
 }
 
-void Tick(Door& door) {
+void Tick(Door& door, bool waiting) {
   int32_t secondsLeft = SecondsLeft(door);
   if (Number(door, NumberId::StatusLineOn) != 0) StatusWrite(door, MinutesField(door, secondsLeft), 25, 72);
   if (door.Call.Closing) return;
   if (secondsLeft < -1) TimeLimitExit(door);
-  TimeWarning(door, secondsLeft);
+  if (waiting) TimeWarning(door, secondsLeft);
 }
 
 void Redraw(Door& door) {
@@ -38,14 +38,14 @@ void Redraw(Door& door) {
       door.Call.LocalCall ? Text(door, TextId::StatusLocalText) : Text(door, TextId::ConnectionText);
   StatusWrite(door, port, 25, Number(door, NumberId::StatusPortColumn));
   if (door.Call.ScreenRows < 24) StatusWrite(door, Text(door, TextId::StatusRow24Text), 24, 1);
-  Tick(door);
+  Tick(door, false);
 }
 
 }  // namespace
 
 void StatusUpdate(Door& door, int mode) {
   ClockElapsed(door);
-  if (mode == 0) Tick(door);
+  if (mode == 0 || mode == StatusWaiting) Tick(door, mode == StatusWaiting);
   if (mode == 1) Redraw(door);
   DoorRunTimers(door);
 }

@@ -120,7 +120,7 @@ void DoorWaitInput(Door& door) {
     if (InputReady(door)) return;
     WatchdogPoll(door);
     int32_t ticks = door.Os.Sys.BiosTicks();
-    StatusUpdate(door, 0);
+    StatusUpdate(door, StatusWaiting);
     int32_t reference = door.Watch.InactivityReference;
     int32_t idle = IdleSeconds(ticks, reference);
     int limit = door.Call.InactivityLimit;

@@ -70,6 +70,37 @@ TEST(FirstHour, ASerialLineTheDoorWaitsOnIsNamedOnStandardError) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+TEST(FirstHour, ACallerWithLittleTimeLeftSeesTheWarningUnderTheWall) {
+  e2e::DoorDir dir;
+  dir.Config("DOOR.SYS");
+  std::string doorSys = "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nY\r\nY\r\nY\r\nJane Roe\r\n";
+  for (int line = 11; line <= 19; ++line) doorSys += (line == 19 ? "1" : "x") + std::string("\r\n");  // 1 minute
+  dir.Write("DOOR.SYS", doorSys + "GR\r\n");
+  Session s(Session::Door(dir, {"scrawlx.cfg"}));
+  ASSERT_TRUE(s.WaitRow(22, "yah  nah")) << [&] {
+    std::string rows;
+    for (int r = 1; r <= 25; ++r) rows += s.Row(r) + "\n";
+    return rows + dir.StderrText();
+  }();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(24).find("Less than 2 minutes") != std::string::npos; }))
+      << s.Row(23) << "\n" << s.Row(24);
+  s.WaitQuiet();
+  EXPECT_NE(s.Row(24).find("**** Warning: Less than 2 minutes remaining this call."), std::string::npos);
+  EXPECT_EQ(s.Row(2).substr(0, 5), " qwyx") << "the wall stays";
+}
+
+TEST(FirstHour, AWallThatCannotBeWrittenIsToldOnTheFirstScreen) {
+  e2e::DoorDir dir;
+  dir.Config("DOOR.SYS");
+  dir.DoorSys("Jane Roe");
+  // A link into a directory that is not there: even root cannot store a post.
+  e2e::fs::create_symlink("gone/wall.dat", dir.Path() / "SCRAWLX.DAT");
+  Session s(Session::Door(dir, {"scrawlx.cfg"}));
+  ASSERT_TRUE(s.WaitRow(22, "yah  nah"));
+  EXPECT_EQ(e2e::Trim(s.Row(23)), "the wall cannot be written - posts are not stored for now");
+  EXPECT_EQ(dir.StderrText(), "scrawlx: ./gone/wall.dat: cannot be written: No such file or directory\n");
+}
+
 TEST(FirstHour, TheStatusBarShowsOnAConsoleOf24Rows) {
   e2e::DoorDir dir;
   dir.Config("DORINFO1.DEF", "Test Sysop");

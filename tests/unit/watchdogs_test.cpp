@@ -119,7 +119,9 @@ TEST_F(WatchdogTest, TimeWarningOnceBelow120SecondsAndTheEndBelowMinusOne) {
   EXPECT_EQ(*firstSeen, 1084);
   const std::string& sent = fake.Sent();
   EXPECT_EQ(Count(sent, "TWO MINUTES"), 1u);
-  EXPECT_TRUE(Contains(sent, "\x07\r\nTWO MINUTES\r\n"));
+  // On the door's last row, the cursor put back: no line end scrolls the door's screen.
+  EXPECT_TRUE(Contains(sent, "\x07\x1B[23;1HTWO MINUTES\x1B[1;1H")) << sent;
+  EXPECT_EQ(fake.Row(23).substr(0, 11), "TWO MINUTES");
   EXPECT_TRUE(Contains(sent, "\x07OUT OF TIME"));
   EXPECT_EQ(Now(), 3286 + 55);
   EXPECT_EQ(fake.Row(24).substr(69, 8), "EXCEEDED");
