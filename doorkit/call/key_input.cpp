@@ -49,10 +49,15 @@ std::string DoorGetKey(Door& door) {
 }
 
 std::string DoorReadKey(Door& door) {
+  std::string key = DoorReadKeyOrEscape(door);
+  return key.size() == 1 && key[0] == Escape ? std::string() : key;
+}
+
+std::string DoorReadKeyOrEscape(Door& door) {
   std::string key = DoorPollKey(door);
   if (key.size() == 1 && key[0] == Escape) {
     WaitTicks(door, 1);
-    if (!InputWaiting(door)) return {};
+    if (!InputWaiting(door)) return key;  // Escape alone
     if (DoorGetKey(door) != "[") return {};
     std::string final = DoorGetKey(door);
     return final.size() == 1 ? CursorKey(final[0]) : std::string{};

@@ -30,6 +30,8 @@ std::string DoorPollKey(Door& door);
 std::string DoorGetKey(Door& door);
 // Returns the next key with the caller's ANSI cursor keys as key texts; may be empty.
 std::string DoorReadKey(Door& door);
+// The same, but Escape pressed alone is returned as itself ("\x1B").
+std::string DoorReadKeyOrEscape(Door& door);
 // Runs the watchdogs' poll; returns 1 when a key waits, else 0.
 int InputWaiting(Door& door);
 // Waits up to `ticks` ticks for a key; returns 1 when one waits, else 0.

@@ -111,7 +111,7 @@ int MaskPlace(std::string_view mask, int position) {
   return PlaceCharacters.find(mask[static_cast<size_t>(position - 1)]) != std::string_view::npos;
 }
 
-void DoorMaskedInput(Door& door, std::string_view mask, std::string& result) {
+void DoorMaskedInput(Door& door, std::string_view mask, std::string& result, EscapeKey escape) {
   result.clear();
   for (int p = 1; p <= static_cast<int>(mask.size()); ++p) {
     char shown = MaskPlace(mask, p) ? ' ' : mask[static_cast<size_t>(p - 1)];
@@ -128,15 +128,19 @@ void DoorMaskedInput(Door& door, std::string_view mask, std::string& result) {
     std::string key;
     do {
       DoorWaitInput(door);
-      key = DoorReadKey(door);
-    } while (key.empty());
+      key = DoorReadKeyOrEscape(door);
+      if (key == "\x1B" && escape == EscapeKey::Ends) {
+        result.clear();
+        return;
+      }
+    } while (key.empty() || key == "\x1B");
     if (Act(door, f, key)) return;
   }
 }
 
-std::string DoorMaskedInput(Door& door, std::string_view mask) {
+std::string DoorMaskedInput(Door& door, std::string_view mask, EscapeKey escape) {
   std::string result;
-  DoorMaskedInput(door, mask, result);
+  DoorMaskedInput(door, mask, result, escape);
   return result;
 }
 

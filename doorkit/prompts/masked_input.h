@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorkit/door.h"
+#include "doorkit/prompts/line_editor.h"
 
 namespace doorkit {
 
@@ -14,9 +15,11 @@ namespace doorkit {
 int MaskPlace(std::string_view mask, int position);
 // Takes a field laid out by the mask at the cursor; returns it, literals
 // included, once Enter finds every input place filled. Cursor and colour
-// are left as they are.
-std::string DoorMaskedInput(Door& door, std::string_view mask);
+// are left as they are. Escape is ignored, or with EscapeKey::Ends leaves
+// the field at once with the empty answer.
+std::string DoorMaskedInput(Door& door, std::string_view mask, EscapeKey escape = EscapeKey::Ignored);
 // The same with the field in result.
-void DoorMaskedInput(Door& door, std::string_view mask, std::string& result);
+void DoorMaskedInput(Door& door, std::string_view mask, std::string& result,
+                     EscapeKey escape = EscapeKey::Ignored);
 
 }  // namespace doorkit

@@ -74,8 +74,9 @@ void Boxes(Door& door) {
 
 void MaskedInput(Door& door) {
   Heading(door, "Masked input");
+  doorkit::DoorSendLine(door, "All ten digits, then Enter; Escape leaves the field.");
   doorkit::DoorSend(door, "Telephone number: ");
-  ShowResult(door, doorkit::DoorMaskedInput(door, "(999) 999-9999"));
+  ShowResult(door, doorkit::DoorMaskedInput(door, "(999) 999-9999", doorkit::EscapeKey::Ends));
 }
 
 void ChooseFromBar(Door& door) {

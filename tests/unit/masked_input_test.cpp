@@ -158,3 +158,20 @@ TEST_F(MaskedInputTest, AnEmptyMaskReturnsOnEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaskedInputTest, EscapeAloneLeavesTheFieldEmptyOnlyWhenAskedTo) {
+  fake.caller->Type("12\x1B");
+  fake.system.After(5, [this] { fake.caller->Type("34567890\r"); });
+  EXPECT_EQ(Masked(Phone), "(123) 456-7890") << "ignored by default";
+  fake.caller->Type("12\x1B");
+  std::string result = "stale";
+  doorkit::DoorMaskedInput(door, Phone, result, doorkit::EscapeKey::Ends);
+  EXPECT_EQ(result, "");
+  // A cursor key's Escape is no Escape alone.
+  fake.caller->Type("1\x1B[D2345678901\r");
+  EXPECT_EQ(doorkit::DoorMaskedInput(door, Phone, doorkit::EscapeKey::Ends), "(234) 567-8901");
+}
+
+}  // namespace
