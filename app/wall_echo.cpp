@@ -54,13 +54,18 @@ void TakeEchoLines(App& app) {
         return lines;
       },
       [&] {
-        // Not flushed: the wall just stored was, and a record lost with the
-        // machine's power costs at most the newest lines taken again.
+        // Not flushed, as the wall's rename is not: lost with the machine's
+        // power, the newest lines are taken again (or, should the record
+        // outlive the wall's rename, missed).
         const std::vector<std::string> lines = doorkit::EchoRecordLines(take.Record);
-        if (int error = platform::ReplaceTextFile(record, lines, false))
+        if (int error = platform::ReplaceTextFile(record, lines, platform::Flush::None))
           EchoFault(app, record + ": cannot be written: " + std::strerror(error));
       },
-      "shared lines not stored"};
+      "shared lines not stored",
+      // The lines are in the area still: a crash of the machine may cost
+      // the rename (the old wall, and the record before them) but never
+      // the wall.
+      platform::Flush::FileOnly};
   WallStore store = AddWallLines(addition);
   app.Echo.MayPost = take.Checked;
   if (!take.Fault.empty()) EchoFault(app, take.Fault);

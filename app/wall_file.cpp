@@ -42,11 +42,11 @@ std::pair<WallLines, int> ReadWallAt(const std::string& path) {
 
 // Writes `wall` over the wall file, in UTF-8; the directory lock is held.
 // 0 when done, else the errno value of what failed.
-int Replace(const std::string& path, const WallLines& wall) {
+int Replace(const std::string& path, const WallLines& wall, platform::Flush flush = platform::Flush::All) {
   platform::RemoveStaleTemps(path);
   WallLines stored;
   for (size_t i = 0; i < wall.size(); ++i) stored[i] = WallLineToFile(wall[i]);
-  return platform::ReplaceTextFile(path, std::span<const std::string>(stored));
+  return platform::ReplaceTextFile(path, std::span<const std::string>(stored), flush);
 }
 
 std::string LockFault(const std::string& path, int error, int waitMs, std::string_view whatFailed) {
@@ -112,7 +112,7 @@ WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   WallLines wall;
   for (size_t i = count; i < WallLineCount; ++i) wall[i - count] = std::move(old[i]);
   for (size_t i = 0; i < count; ++i) wall[WallLineCount - count + i] = std::move(added[added.size() - count + i]);
-  if (int error = Replace(target, wall); error != 0) return {false, FaultText(target, what, error)};
+  if (int error = Replace(target, wall, addition.Flush); error != 0) return {false, FaultText(target, what, error)};
   if (addition.Stored) addition.Stored();
   return {true, {}};
 }

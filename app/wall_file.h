@@ -62,6 +62,7 @@ struct WallAddition {
   std::function<std::vector<std::string>(const std::string& target)> Take;
   std::function<void()> Stored = {};
   std::string_view What = "post not stored";
+  platform::Flush Flush = platform::Flush::All;  // what reaches the disk before the store returns
 };
 WallStore AddWallLines(const WallAddition& addition, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
 

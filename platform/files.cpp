@@ -338,7 +338,7 @@ DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
 }
 
-int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, bool sync) {
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
@@ -348,11 +348,11 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines,
   int fd = mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = 0;
-  if (fchmod(fd, NewFileMode(path)) != 0 || !WriteAll(fd, content) || (sync && fsync(fd) != 0)) error = errno;
+  if (fchmod(fd, NewFileMode(path)) != 0 || !WriteAll(fd, content) || (flush != Flush::None && fsync(fd) != 0)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error == 0) {
-    if (sync) SyncDirectory(DirectoryOf(path));
+    if (flush == Flush::All) SyncDirectory(DirectoryOf(path));
     return 0;
   }
   unlink(temp.c_str());

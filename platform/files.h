@@ -104,11 +104,14 @@ class DirectoryLock {
 // file beside it (its name `path` + TempSuffix + six characters), flushed
 // to disk and renamed over it, so readers see the old file or the new one
 // and never a part. 0 when done; else the errno value of what failed, the
-// old file untouched. Callers hold the directory's lock. Without `sync`
-// nothing is flushed to the disk (for a file that may be lost with the
-// machine's power, never with the program: still old or new, never a part).
+// old file untouched. Callers hold the directory's lock. `flush` says
+// what reaches the disk before the call returns: the file and the rename
+// (All); the file, so that a crash of the machine leaves the old file or
+// the new, perhaps the old (FileOnly); nothing, for a file that may be
+// lost with the machine's power, never with the program (None).
 inline constexpr std::string_view TempSuffix = ".tmp.";
-int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, bool sync = true);
+enum class Flush { All, FileOnly, None };
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All);
 
 // The file that `path` stands for: symbolic links at its end followed
 // (relative ones from the link's directory) to what is not a link, which
