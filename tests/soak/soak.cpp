@@ -166,9 +166,10 @@ int main() {
       ++posts;
       acknowledged += post.Acknowledged;
       bool stored = watch.Seen(post.Line);
-      if (post.Acknowledged && !stored) ++lost, faults.Add("an acknowledged post never seen stored: \"" + post.Line + "\"");
-      if (!post.Acknowledged) ++lost;
-      if (!post.Acknowledged && stored) faults.Add("a post stored but never acknowledged: \"" + post.Line + "\"");
+      if (post.Acknowledged != stored)
+        faults.Add(std::string(stored ? "a post stored but never acknowledged" : "an acknowledged post never stored") +
+                   ": \"" + post.Line + "\"");
+      lost += !(post.Acknowledged && stored);
     }
     std::string err = ReadAll(node.Dir / "stderr");
     if (!err.empty()) faults.Add("node " + std::to_string(node.Node) + " standard error: " + err.substr(0, 200));
