@@ -1,8 +1,10 @@
 // Drives the whole wall door, from start-up to its end, over the fakes of
 // the platform layer: the fuzzer's bytes are the caller's name and time,
 // then the caller's keys, pauses, clock jumps, hang-ups and stop signals.
-// It checks that the door ends within a bounded number of ticks and leaves
-// a wall of exactly 17 CR LF lines without a byte below 32 or 127.
+// It checks that the door ends within a bounded number of ticks and soon
+// after the caller's time is up, leaves a wall of exactly 17 CR LF lines
+// without a byte below 32 or 127, and stores a line whose Enter reached an
+// open post field in the moment the caller hung up.
 //
 // Input: a header (flags: bits 0-1 the wall at the start (none, the door's
 // own, or hand-edited with CR-only ends and an overlong line), bits 2-3 the
@@ -25,6 +27,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/main_line.h"
+#include "app/post_text.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
 #include "doorkit/door.h"
@@ -50,6 +54,9 @@ namespace {
 // Ticks a door may take after the last step: the inactivity limit (360 s),
 // its hang-up and the pauses around it, with room to spare.
 constexpr int64_t EndWithinTicks = 8000;
+// Ticks a door may take once the time limit has passed: its notice and
+// the wait of one key's sequence, with room to spare.
+constexpr int64_t TimeLimitTicks = 400;
 
 void Fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -129,16 +136,39 @@ std::string Byte(uint8_t b) { return std::string(1, static_cast<char>(b)); }
 // at tick `at` of the script; `jumped` sums the clock's jumps.
 struct Script {
   fakes::FakePlatform& fake;
+  const scrawlx::App* app;
+  const doorkit::Door* door;
+  int32_t startTicks;  // the tick count the run starts at
+  bool telnet;  // the caller's bytes pass the telnet decoder
   int64_t at = 0, jumped = 0;
+  int64_t lastKeys = -1, lastJump = -1;  // the ticks of the last keys and the last jump
+  int64_t jumpedPastLimit = 0;  // ticks of the jumps that carried the clock past the time limit, or on
+  int owed = 0;  // the post count a line owed before the hang-up makes, 0 for none
 
   void Type(std::string keys) {
     fakes::FakePlatform* f = &fake;
+    lastKeys = at;
     fake.system.After(at++, [f, keys] { f->caller->Type(keys); });
   }
+  // Later steps that the jump makes due run within it, their jumps too.
   void Jump(int64_t ticks) {
     jumped += ticks;
-    fakes::FakeSystem* clock = &fake.system;
-    fake.system.After(at, [clock, ticks] { clock->Advance(ticks); });
+    lastJump = at;
+    fake.system.After(at, [this, ticks] {
+      std::optional<int64_t> limit = LimitAt();
+      if (limit && fake.system.Elapsed() + ticks > *limit) jumpedPastLimit += ticks;
+      fake.system.Advance(ticks);
+    });
+  }
+
+  // The tick of the run by which the caller's time is up, once the call
+  // clock has started: its budget counts from its own start, and the limit
+  // acts once less than -1 second is left.
+  std::optional<int64_t> LimitAt() const {
+    if (door->Clock.BudgetTicks == 0) return std::nullopt;
+    int64_t openedAt = ((door->Clock.StartTicks - startTicks) % platform::TicksPerDay + platform::TicksPerDay) %
+                       platform::TicksPerDay;
+    return openedAt + door->Clock.BudgetTicks + 40;
   }
 
   void Step(Bytes& in) {
@@ -212,13 +242,35 @@ struct Script {
     if (b & 8) Type("~");
   }
 
-  // A line and its Enter, and the caller gone in the same moment.
+  // A line and its Enter, and the caller gone in the same moment. When
+  // the line reaches an open, empty post field with room for it, nothing
+  // else ending the call at that moment, it is owed: it must be stored.
+  // A telnet caller's line is led by IAC SE twice, which ends whatever
+  // command or subnegotiation earlier bytes left open.
   void LineThenHangUp(Bytes& in) {
-    std::string line = "hung up " + std::to_string(in.Next()) + "\r";
-    fake.system.After(at++, [f = &fake, line] {
-      f->caller->Type(line);
-      f->caller->carrier = false;
+    std::string line = "hung up " + std::to_string(in.Next());
+    std::string lead = telnet ? Byte(Iac) + Byte(Se) + Byte(Iac) + Byte(Se) : "";
+    bool settled = lastJump < lastKeys && at - lastKeys < 1000;  // far from the inactivity limit
+    fake.system.After(at, [this, line, lead, settled] {
+      if (settled && FieldAwaits(line)) owed = app->Log.Posts + 1;
+      fake.caller->Type(lead + line + "\r");
+      fake.caller->carrier = false;
     });
+    lastKeys = at++;
+  }
+
+  bool FieldAwaits(const std::string& line) const {
+    const std::string name = scrawlx::CleanPost(app->Setup.UserName).substr(0, scrawlx::PostNameLimit);
+    const std::string prompt = " (" + name + ") - ";
+    const std::string row = fake.Row(22);
+    const platform::VideoMemory& video = fake.video;
+    bool empty = row.starts_with(prompt) && row.find_first_not_of(' ', prompt.size()) == std::string::npos;
+    bool room = scrawlx::PostNameLimit - static_cast<int>(name.size()) >= static_cast<int>(line.size());
+    bool cursor = video.CursorRow == 22 && video.CursorCol == static_cast<int>(prompt.size()) + 1;
+    std::optional<int64_t> limit = LimitAt();
+    bool timeLeft = limit && fake.system.Elapsed() + 240 < *limit;
+    return empty && room && cursor && timeLeft && fake.caller->inbound.empty() && fake.caller->carrier &&
+           !fake.system.stopRequested;
   }
 };
 
@@ -276,13 +328,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake.caller = inner.get();
     fake.serial.Attach(std::make_unique<platform::TelnetStream>(std::move(inner)));
   }
-  Script script{fake};
+  scrawlx::App app(fake.Os());
+  doorkit::Door door(fake.Os());
+  Script script{fake, &app, &door, fake.system.BiosTicks(), (flags & 32) != 0};
   while (!in.Empty()) script.Step(in);
   const int64_t at = script.at, jumped = script.jumped;
   fakes::FakeSystem& clock = fake.system;
 
-  scrawlx::App app(fake.Os());
-  doorkit::Door door(fake.Os());
   bool admitted = false;
   std::optional<int> status = fakes::EndStatus([&] {
     scrawlx::RunStartup(app, scrawlx::ParseCommandLine("scrawlx.cfg"));
@@ -294,11 +346,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   if (!status) Fail("the door returned without ending the program");
   if (clock.Elapsed() > at + jumped + EndWithinTicks) Fail("the door outlived its bound");
+  // Jumps across more than one midnight between two of the door's looks
+  // at the clock cost it a day, as the call clock's midnight rule counts.
+  std::optional<int64_t> limit = script.LimitAt();
+  bool oneDay = jumped < platform::TicksPerDay / 2;
+  if (limit && oneDay && clock.Elapsed() > *limit + script.jumpedPastLimit + TimeLimitTicks)
+    Fail("the door outlived the time limit");
 
   const std::string wall = ReadFile("SCRAWLX.DAT");
   // A hand-edited wall that nothing was stored on stays as it was made.
   bool handEdited = wallKind >= 2 && wall == wallBefore;
   if ((admitted || wallKind == 1) && !handEdited) CheckWall(wall);
   if (admitted && !Exists("SCRAWLX.DAT")) Fail("no wall after the call");
+  if (script.owed != 0 && app.Log.Posts != script.owed) Fail("a line entered before the hang-up was not stored once");
   return 0;
 }
