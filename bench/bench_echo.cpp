@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int AreaMessages = 100000, NewMessages = 17, Runs = 21;
+constexpr int AreaMessages = 100000, NewMessages = 17, Runs = 41;
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -131,9 +131,14 @@ int main() {
     taken = doorkit::TakeNewLines(base, record, {21, 1, 101, 0}, NewMessages).Lines.size();
     reads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
+  // The best of the runs as well: on a busy machine the median carries the
+  // other processes' share.
+  const double bestWith = *std::min_element(with.begin(), with.end());
+  const double bestWithout = *std::min_element(without.begin(), without.end());
   std::printf("echo-import: connect to wall drawn %.2f ms with --echo (%d messages, %d new), %.2f ms without: "
-              "%.2fx (target 1.3x); reading the new %.2f ms\n",
-              Median(with), AreaMessages, NewMessages, Median(without), Median(with) / Median(without), Median(reads));
+              "%.2fx, best %.2fx (target 1.3x); reading the new %.2f ms\n",
+              Median(with), AreaMessages, NewMessages, Median(without), Median(with) / Median(without),
+              bestWith / bestWithout, Median(reads));
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return taken == NewMessages ? 0 : 1;
