@@ -19,6 +19,7 @@ struct CallSetup {
   std::string PortText;
   std::string GraphicsText;
   std::string MinutesText;
+  int CallerRows = 0;   // the drop file's screen length; 0 when it gives none
   int NodeSwitch = -1;  // --node=N; -1 when not given
   int Node = -1;        // --node, else the drop file's; -1 when neither says
   bool DropFileRead = false;  // the caller's fields come from the drop file

@@ -89,6 +89,8 @@ void FillNumbers(doorkit::DoorCall& call, const CallSetup& setup) {
       0,    // StatusPortColumn
       doorkit::AvatarCodesFor(setup.GraphicsText),  // AvatarCodes: AVATAR callers only
       1,    // MultitaskerAware
+      static_cast<int16_t>(setup.CallerRows),  // CallerRows: the drop file's, else found
+      0,    // CallerColumns: found at the start of the call
   };
   for (int i = 0; i < doorkit::DoorNumberCount; ++i) call.Numbers[i] = Values[i];
 }

@@ -17,6 +17,7 @@ void TakeCaller(CallSetup& setup, const doorkit::DoorCaller& caller) {
   setup.UserName = byAlias ? caller.Alias : caller.Name;
   setup.GraphicsText = caller.GraphicsText;
   setup.MinutesText = caller.MinutesText;
+  setup.CallerRows = caller.CallerRows;
   if (setup.NodeSwitch < 0 && caller.Node >= 0) setup.Node = caller.Node;
   setup.DropStream = caller.Stream;
   setup.DropBoard = caller.Board;

@@ -41,6 +41,10 @@ struct CallState {
   bool Closing = false;
   DoorEnd EndReason = DoorEnd::Quit;  // set by whatever began the ending
   bool TimersRunning = false;  // a timer's job is running: no nested run
+  platform::ScreenSize ForcedScreen;  // --size; 0 x 0: found at the start of the call
+  platform::ScreenSize StreamScreen;  // the stream's report last taken, to tell a change
+  bool ScreenSettled = false;  // the size is known: a change from now on repaints
+  bool ScreenRepainting = false;  // the door's repaint for a new size is running
 };
 
 // What the watchdogs keep between two polls.

@@ -1,5 +1,5 @@
 #pragma once
-// The settings a door hands to DoorOpen: 37 texts and 20 numbers, each
+// The settings a door hands to DoorOpen: 37 texts and 22 numbers, each
 // known by its position. The order binds the door and the kit.
 #include <array>
 #include <cstdint>
@@ -70,11 +70,15 @@ enum class NumberId : int {
   StatusPortColumn,
   AvatarCodes,
   MultitaskerAware,  // 20
+  // The caller's screen: what the board says (0: it does not) when handed
+  // to DoorOpen; in the kit's copy, the size the call found (DoorCallerSize).
+  CallerRows,
+  CallerColumns,  // 22
 };
 
 // How many text and number settings there are.
 inline constexpr int DoorTextCount = 37;
-inline constexpr int DoorNumberCount = 20;
+inline constexpr int DoorNumberCount = 22;
 
 // The settings themselves, read by TextId and NumberId.
 struct DoorCall {

@@ -54,6 +54,9 @@ class SerialKit {
   bool IsOpen() const { return open_; }
   // True when a carrier loss shows only when asked (see Stream).
   bool CarrierAskedOnly() const { return open_ && stream_->CarrierAskedOnly(); }
+  // The caller's screen as the open stream knows it (see Stream).
+  ScreenSize CallerScreen() { return open_ ? stream_->CallerScreen() : ScreenSize{}; }
+  bool CallerScreenPending() const { return open_ && stream_->CallerScreenPending(); }
 
  private:
   void Receive(uint8_t byte);

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+// A caller's screen in character cells; 0 x 0 when not known.
+struct ScreenSize {
+  int Columns = 0;
+  int Rows = 0;
+  bool Known() const { return Columns > 0 && Rows > 0; }
+  bool operator==(const ScreenSize&) const = default;
+};
+
 class Stream {
  public:
   virtual ~Stream() = default;
@@ -38,6 +46,12 @@ class Stream {
   // The flow control the next Reacquire sets where the stream has any
   // (0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both).
   virtual void SetFlowControl(int /*mode*/) {}
+  // The caller's screen as the stream itself learns it (a telnet client's
+  // report, a terminal's window size), newest first; 0 x 0 when it does not.
+  virtual ScreenSize CallerScreen() { return {}; }
+  // True while the stream has asked the caller's side for its size and
+  // had no answer yet.
+  virtual bool CallerScreenPending() const { return false; }
 };
 
 }  // namespace platform

@@ -24,7 +24,7 @@ void MakeSerialRaw(termios& mode, int flow) {
 }  // namespace
 
 DeviceStream::DeviceStream(int fd, bool owned)
-    : FdStream(fd, fd), owned_(owned), mode_(std::make_shared<TerminalMode>(fd)) {
+    : FdStream(fd, fd), owned_(owned), mode_(std::make_shared<TerminalMode>(fd)), window_(fd) {
   int lines = 0;
   modemLines_ = ReadModemLines(fd, lines);
 }

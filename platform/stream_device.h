@@ -33,6 +33,7 @@ class DeviceStream final : public FdStream {
   void Release() override { mode_->Restore(); }
   void Reacquire() override;
   void SetFlowControl(int mode) override { flow_ = mode; }
+  ScreenSize CallerScreen() override { return window_.Now(); }
 
   bool HasModemLines() const { return modemLines_; }
   // Restores the device's mode at the program's end.
@@ -43,6 +44,7 @@ class DeviceStream final : public FdStream {
   bool modemLines_;
   int flow_ = 0;
   std::shared_ptr<TerminalMode> mode_;
+  TerminalWindow window_;  // a pseudo-terminal's; a serial line has none
 };
 
 }  // namespace platform

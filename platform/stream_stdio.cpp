@@ -35,7 +35,8 @@ StdioStream::StdioStream(int in, int out)
     : FdStream(in, out),
       sameTerminal_(SameTerminal(in, out)),
       inMode_(std::make_shared<TerminalMode>(in)),
-      outMode_(std::make_shared<TerminalMode>(out)) {}
+      outMode_(std::make_shared<TerminalMode>(out)),
+      window_(isatty(out) ? out : in) {}
 
 StdioStream::~StdioStream() { RestoreBoth(*inMode_, *outMode_); }
 

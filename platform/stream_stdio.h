@@ -26,6 +26,7 @@ class StdioStream final : public FdStream {
   void SetDtr(bool high) override;
   void Release() override;
   void Reacquire() override;
+  ScreenSize CallerScreen() override { return window_.Now(); }
 
   // Restores the terminal modes at the program's end, whichever way it ends.
   std::function<void()> EndHook() const;
@@ -33,6 +34,7 @@ class StdioStream final : public FdStream {
  private:
   bool sameTerminal_ = false;  // output is the terminal that input is
   std::shared_ptr<TerminalMode> inMode_, outMode_;
+  TerminalWindow window_;  // of the output's terminal, else the input's
 };
 
 }  // namespace platform

@@ -3,7 +3,10 @@
 #include "platform/fatal_signals.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "platform/linux_system.h"
 
 namespace platform {
 
@@ -39,6 +42,16 @@ void MakeRaw(termios& mode) {
   mode.c_iflag &= ~(IXOFF | IXANY);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
+}
+
+ScreenSize TerminalWindow::Now() {
+  unsigned resizes = ResizeSignals();
+  if (asked_ && resizes == resizes_) return size_;
+  asked_ = true;
+  resizes_ = resizes;
+  winsize ws{};
+  size_ = ioctl(fd_, TIOCGWINSZ, &ws) == 0 ? ScreenSize{ws.ws_col, ws.ws_row} : ScreenSize{};
+  return size_;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/stream.h"
+
 namespace platform {
 
 class TerminalMode {
@@ -39,6 +41,20 @@ class TerminalMode {
 inline std::function<void()> RestoreHook(const std::shared_ptr<TerminalMode>& mode) {
   return [mode] { mode->Restore(); };
 }
+
+// A terminal's window size (TIOCGWINSZ), asked again only after a resize
+// signal has come: cheap enough for every poll of the door's waits.
+class TerminalWindow {
+ public:
+  explicit TerminalWindow(int fd) : fd_(fd) {}
+  ScreenSize Now();
+
+ private:
+  int fd_;
+  bool asked_ = false;
+  unsigned resizes_ = 0;
+  ScreenSize size_;
+};
 
 // Raw mode for a caller's terminal: no echo, no line editing, no signals
 // or flow control from the caller's bytes, no output translation; reads

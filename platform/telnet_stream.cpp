@@ -16,6 +16,7 @@ constexpr telnet_telopt_t Options[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
     {-1, 0, 0},
 };
 
@@ -133,7 +134,17 @@ void TelnetStream::Reacquire() {
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
   Owe();
+}
+
+ScreenSize TelnetStream::CallerScreen() {
+  if (filter_.Window().Known()) return filter_.Window();
+  return inner_->CallerScreen();
+}
+
+bool TelnetStream::CallerScreenPending() const {
+  return offered_ && !gone_ && !filter_.WindowRefused() && !filter_.Window().Known();
 }
 
 }  // namespace platform

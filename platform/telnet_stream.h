@@ -4,7 +4,8 @@
 // answered; see SubnegotiationFilter for where a subnegotiation ends).
 // Outgoing 255 goes out as IAC IAC. The first time the stream is taken up
 // it offers what puts a caller's terminal in character mode: the door
-// echoes and suppresses go-ahead, both ways binary.
+// echoes and suppresses go-ahead, both ways binary; and it asks the client
+// to report its window size (NAWS), at once and whenever it changes.
 //
 // The answers the door owes are kept only up to MaxOwed bytes: a caller
 // who asks on and takes none of them counts as gone, as one who stops
@@ -38,6 +39,8 @@ class TelnetStream final : public Stream {
   void Release() override;
   void Reacquire() override;
   void SetFlowControl(int mode) override { inner_->SetFlowControl(mode); }
+  ScreenSize CallerScreen() override;
+  bool CallerScreenPending() const override;
 
   static constexpr size_t MaxOwed = 4096;
   // Raw bytes one Read takes at most when they hold no data, so a peer

@@ -3,7 +3,8 @@
 namespace platform {
 namespace {
 
-constexpr uint8_t Iac = 255, Sb = 250, Se = 240, Will = 251, Dont = 254;
+constexpr uint8_t Iac = 255, Sb = 250, Se = 240, Will = 251, Wont = 252, Dont = 254;
+constexpr uint8_t Naws = 31;
 
 }  // namespace
 
@@ -14,14 +15,22 @@ void SubnegotiationFilter::Command(uint8_t b, std::string& out) {
   }
   out.push_back(static_cast<char>(Iac));
   out.push_back(static_cast<char>(b));
+  command_ = b;
   state_ = b >= Will && b <= Dont ? State::Option : State::Data;
 }
 
-void SubnegotiationFilter::Content() {
+void SubnegotiationFilter::Content(uint8_t b) {
   state_ = State::Sub;
+  if (count_ < first_.size()) first_[count_] = b;
   if (++count_ < MaxBytes) return;
   state_ = State::Tail;
   count_ = 0;
+}
+
+void SubnegotiationFilter::Ended() {
+  state_ = State::Data;
+  if (count_ != first_.size() || first_[0] != Naws) return;
+  window_ = {first_[1] << 8 | first_[2], first_[3] << 8 | first_[4]};
 }
 
 void SubnegotiationFilter::Pass(std::span<const uint8_t> in, std::string& out) {
@@ -37,24 +46,25 @@ void SubnegotiationFilter::Pass(std::span<const uint8_t> in, std::string& out) {
         Command(b, out);
         break;
       case State::Option:
+        if (command_ == Wont && b == Naws) windowRefused_ = true;
         out.push_back(static_cast<char>(b));
         state_ = State::Data;
         break;
       case State::SubOption:
         count_ = 0;
-        Content();
+        Content(b);
         break;
       case State::Sub:
         if (b == Iac)
           state_ = State::SubIac;
         else
-          Content();
+          Content(b);
         break;
       case State::SubIac:
         if (b == Se)
-          state_ = State::Data;
+          Ended();
         else if (b == Iac)
-          Content();  // a 255 inside it
+          Content(Iac);  // a 255 inside it
         else
           Command(b, out);
         break;

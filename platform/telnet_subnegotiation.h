@@ -10,10 +10,17 @@
 // its end, or MaxTail bytes more, whichever comes first; what follows is
 // data again, so a peer that never ends one costs the caller's keys no
 // longer than that.
+//
+// One subnegotiation is read on its way out: the caller's window size
+// (NAWS: width and height, two bytes each, high byte first); and the
+// client's refusal to send it (WONT NAWS) is noted as it passes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "platform/stream.h"
 
 namespace platform {
 
@@ -25,6 +32,9 @@ class SubnegotiationFilter {
   // Appends to `out` what of `in` is not subnegotiation. An IAC that ends
   // `in` is held until the byte after it tells what it begins.
   void Pass(std::span<const uint8_t> in, std::string& out);
+  // The last window size reported whole; 0 x 0 before one.
+  const ScreenSize& Window() const { return window_; }
+  bool WindowRefused() const { return windowRefused_; }
 
  private:
   enum class State { Data, Iac, Option, SubOption, Sub, SubIac, Tail, TailIac };
@@ -32,10 +42,16 @@ class SubnegotiationFilter {
   // The byte after an IAC, outside a subnegotiation or ending one.
   void Command(uint8_t b, std::string& out);
   // One more byte of a subnegotiation's content.
-  void Content();
+  void Content(uint8_t b);
+  // A subnegotiation ended with IAC SE.
+  void Ended();
 
   State state_ = State::Data;
   size_t count_ = 0;  // bytes of the subnegotiation, or of its discarded tail
+  std::array<uint8_t, 5> first_{};  // its option and first content bytes
+  ScreenSize window_;
+  uint8_t command_ = 0;  // of the option byte to come
+  bool windowRefused_ = false;
 };
 
 }  // namespace platform

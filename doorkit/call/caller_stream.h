@@ -20,6 +20,7 @@ struct DoorSwitches {
   std::string Device;        // --device=PATH
   bool Console = false;      // --console
   CallerEncoding Encoding = CallerEncoding::Auto;  // --encoding=auto|utf8|cp437
+  platform::ScreenSize Size;  // --size=COLSxROWS; 0 x 0: found at the start of the call
   bool StdioClosed = false;  // --stdio found standard input or output closed at the start
   bool AnyStream() const { return Socket >= 0 || Stdio || Connect || !Device.empty(); }
 };

@@ -73,10 +73,10 @@ void TakeEmulation(DoorCaller& caller, std::string graphics) {
   caller.GraphicsText = std::move(graphics);
 }
 
-// A page length a screen can have, else the usual 24.
-int ScreenRows(const Lines& lines, size_t index) {
+// A page length a screen can have, else 0.
+int GivenRows(const Lines& lines, size_t index) {
   int64_t rows = index < lines.size() ? WholeNumber(lines[index]) : -1;
-  return rows >= 10 && rows <= 200 ? static_cast<int>(rows) : 24;
+  return rows >= 10 && rows <= 200 ? static_cast<int>(rows) : 0;
 }
 
 void FromDorinfo(DoorCaller& caller, const Lines& lines, std::string_view path) {
@@ -111,7 +111,8 @@ void FromDoorSys(DoorCaller& caller, const Lines& lines, std::string_view) {
   TakeMinutes(caller, lines[18]);
   // GR (ANSI) and RIP draw in colour; NG and 7E are plain text.
   TakeEmulation(caller, (lines[19] == "GR" || lines[19] == "RIP") ? "1" : "0");
-  caller.ScreenRows = ScreenRows(lines, DoorSysRows);
+  caller.CallerRows = GivenRows(lines, DoorSysRows);
+  caller.ScreenRows = caller.CallerRows > 0 ? caller.CallerRows : 24;
   if (lines.size() > DoorSysAlias) caller.Alias = lines[DoorSysAlias];
 }
 

@@ -24,6 +24,7 @@ struct DoorCaller {
   int Emulation = 1;     // 0 plain, 1 ANSI, 2 AVATAR
   std::string GraphicsText = "1";  // the emulation for DoorCall's GraphicsText
   int ScreenRows = 24;   // the caller's screen length
+  int CallerRows = 0;    // that length where the file gives one (DOOR.SYS), else 0
   int Speed = 0;         // bits per second; 0 when the file does not say
   std::string ConnectionText;  // the connection as the status line shows it
   int ComPort = 0;       // the COM port: 0 none (a local call), -1 a line that names none

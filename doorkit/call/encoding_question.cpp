@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
 #include "platform/terminal_answers.h"
@@ -28,7 +29,7 @@ class Answers {
  public:
   void Take(uint8_t b) {
     got_.clear();
-    if (filter_.Take(b, got_) == platform::TerminalAnswer::CursorReport && count_ < 2)
+    if (filter_.Take(b, got_) == platform::TerminalAnswer::CursorReport && count_ < 3)
       positions_[static_cast<size_t>(count_++)] = filter_.Report();
     Keep(got_);
   }
@@ -49,31 +50,49 @@ class Answers {
 
   platform::AnswerFilter filter_;
   std::string got_;
-  std::array<CursorPosition, 2> positions_{};
+  std::array<CursorPosition, 3> positions_{};
   int count_ = 0;
 };
 
-bool MovedPerCharacter(const Answers& answers) {
-  if (answers.Count() < 2) return false;
-  const CursorPosition &before = answers.At(0), &after = answers.At(1);
+// The reports at `first` and after it, the sample between them.
+bool MovedPerCharacter(const Answers& answers, int first) {
+  if (answers.Count() < first + 2) return false;
+  const CursorPosition &before = answers.At(first), &after = answers.At(first + 1);
   int moved = after.Col - before.Col;
   return after.Row == before.Row && moved >= SampleChars && moved < SampleBytes;
 }
 
-// Both reports, or what came before the time ran out or the caller left.
-Answers ReadAnswers(Door& door) {
+// What one exchange with the caller's terminal asks and waits for.
+struct Exchange {
+  bool Encoding = false;  // the two reports around the sample
+  bool Corner = false;    // the report from the far corner, first
+  bool Stream = false;    // the stream's own report of the size (NAWS)
+  int Reports() const { return (Corner ? 1 : 0) + (Encoding ? 2 : 0); }
+};
+
+bool Answered(Door& door, const Exchange& ask, const Answers& answers) {
+  bool sizeKnown = KnownCallerSize(door).Known();
+  if (answers.Count() < (ask.Encoding ? ask.Reports() : 0)) return false;
+  if (ask.Corner && answers.Count() == 0 && !sizeKnown) return false;
+  return !ask.Stream || sizeKnown || !door.Os.Serial.CallerScreenPending();
+}
+
+// The reports asked for, or what came before the time ran out or the
+// caller left.
+Answers ReadAnswers(Door& door, const Exchange& ask) {
   Answers answers;
   platform::SerialKit& serial = door.Os.Serial;
   serial.SerialFlush();  // the question reaches the caller before the wait for its answer
   const int32_t start = door.Os.Sys.BiosTicks();
+  const int reports = ask.Reports();
   for (;;) {
     // A few kilobytes at a time, so that a caller who never stops sending
     // cannot hold the question past its second.
-    for (size_t n = 0; n < EncodingKeptBytes && answers.Count() < 2 && serial.SerialCharsWaiting(); ++n)
+    for (size_t n = 0; n < EncodingKeptBytes && answers.Count() < reports && serial.SerialCharsWaiting(); ++n)
       answers.Take(static_cast<uint8_t>(serial.SerialReadChar()));
-    if (answers.Count() == 2 || TicksSince(door, start) >= EncodingAnswerTicks) break;
+    if (Answered(door, ask, answers) || TicksSince(door, start) >= EncodingAnswerTicks) break;
     if (door.Os.Sys.StopRequested() || serial.SerialCarrierLost()) break;
-    if (serial.SerialCharsWaiting()) continue;
+    if (answers.Count() < reports && serial.SerialCharsWaiting()) continue;
     std::array<int, 1> fds{serial.PollFd()};
     door.Os.Sys.Wait(fds, door.Os.Sys.MsToTicks(EncodingAnswerTicks - TicksSince(door, start)));
   }
@@ -81,20 +100,42 @@ Answers ReadAnswers(Door& door) {
   return answers;
 }
 
-}  // namespace
-
-void SettleCallerEncoding(Door& door) {
+// Whether the encoding is to be asked; settles it where it is not.
+bool EncodingToAsk(Door& door) {
   CallState& call = door.Call;
   // A local call has no caller's terminal: nothing is converted for it.
   if (call.KitPortMode < 0) call.Encoding = CallerEncoding::Cp437;
-  if (call.Encoding != CallerEncoding::Auto) return;
+  if (call.Encoding != CallerEncoding::Auto) return false;
   call.Encoding = CallerEncoding::Cp437;
-  if (call.EmulationLevel != 1) return;
-  SendRaw(door, EncodingQuestion);
-  Answers answers = ReadAnswers(door);
-  if (MovedPerCharacter(answers)) call.Encoding = CallerEncoding::Utf8;
-  SendRaw(door, EncodingWipe);
+  return call.EmulationLevel == 1;
+}
+
+}  // namespace
+
+void SettleCallerTerminal(Door& door) {
+  Exchange ask;
+  ask.Encoding = EncodingToAsk(door);
+  bool remote = door.Call.KitPortMode >= 0;
+  bool sizeOpen = remote && !KnownCallerSize(door).Known();
+  ask.Stream = sizeOpen && door.Os.Serial.CallerScreenPending();
+  // Plain and AVATAR callers are never asked: the request is ANSI's.
+  ask.Corner = sizeOpen && door.Call.EmulationLevel == 1 && !BoardGivesSize(door);
+  if (!ask.Encoding && !ask.Corner && !ask.Stream) {
+    SettleCallerSize(door, {});
+    return;
+  }
+  std::string question;
+  if (ask.Corner) question += CornerQuestion;
+  if (ask.Corner && !ask.Encoding) question += CornerRestore;
+  if (ask.Encoding) question += EncodingQuestion;
+  SendRaw(door, question);
+  Answers answers = ReadAnswers(door, ask);
+  if (ask.Encoding && MovedPerCharacter(answers, ask.Corner ? 1 : 0)) door.Call.Encoding = CallerEncoding::Utf8;
+  if (ask.Encoding) SendRaw(door, ask.Corner ? std::string(EncodingWipe) + std::string(CornerRestore) : std::string(EncodingWipe));
   HoldCallerBytes(door, answers.Kept);
+  platform::ScreenSize corner;
+  if (ask.Corner && answers.Count() > 0) corner = {answers.At(0).Col, answers.At(0).Row};
+  SettleCallerSize(door, corner);
 }
 
 }  // namespace doorkit

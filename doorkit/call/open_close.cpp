@@ -90,7 +90,7 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   ClockStart(door);
   StatusUpdate(door, 1);
   WatchdogPoll(door);
-  SettleCallerEncoding(door);
+  SettleCallerTerminal(door);
   DoorClearScreen(door);
 }
 

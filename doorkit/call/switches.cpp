@@ -11,7 +11,7 @@
 namespace doorkit {
 namespace {
 
-enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding, DropFile, Node };
+enum class Name { None, Socket, Stdio, Connect, Telnet, Device, Console, Encoding, Size, DropFile, Node };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -40,6 +40,7 @@ constexpr KitSwitch KitSwitches[] = {
     {"telnet", Name::Telnet, "", "the caller's stream speaks telnet"},
     {"console", Name::Console, "", "also show the call here, with the sysop's keys"},
     {"encoding", Name::Encoding, "auto|utf8|cp437", "the caller's character set (auto: ask)"},
+    {"size", Name::Size, "COLSxROWS", "the caller's screen, 10 to 998 each (else found)"},
     {"dropfile", Name::DropFile, "PATH", "the caller's DOOR.SYS, DORINFOx.DEF or DOOR32.SYS"},
     {"node", Name::Node, "N", "the board's node number (else the drop file's)"},
 };
@@ -104,6 +105,16 @@ bool ReadEncoding(std::string_view value, DoorSwitches& out) {
   return false;
 }
 
+// COLSxROWS, each 10 to 998.
+bool ReadSize(std::string_view value, DoorSwitches& out) {
+  size_t x = value.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  int cols = Number(value.substr(0, x), 10, 998), rows = Number(value.substr(x + 1), 10, 998);
+  if (cols < 0 || rows < 0) return false;
+  out.Size = {cols, rows};
+  return true;
+}
+
 // Takes a kit switch into `line`; false when its value cannot be read.
 bool Apply(Name kind, const SwitchWord& s, DoorCommandLine& line) {
   DoorSwitches& out = line.Switches;
@@ -131,6 +142,8 @@ bool Apply(Name kind, const SwitchWord& s, DoorCommandLine& line) {
       return !s.HasValue;
     case Name::Encoding:
       return s.HasValue && ReadEncoding(s.Value, out);
+    case Name::Size:
+      return s.HasValue && ReadSize(s.Value, out);
     case Name::DropFile:
       if (!s.HasValue || s.Value.empty()) return false;
       line.DropFile = std::string(s.Value);

@@ -2,6 +2,7 @@
 
 #include "doorkit/call/call_endings.h"
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/deadlines.h"
 #include "doorkit/call/line_events.h"
@@ -104,6 +105,7 @@ void WatchdogPoll(Door& door) {
     door.Os.Serial.Pump();
     if (door.Os.Serial.SerialCarrierLost() && !ReadingAfterLoss(door)) NoCarrierExit(door);
   }
+  WatchCallerSize(door);
   // SIGHUP or SIGTERM: the board wants the line back.
   if (door.Os.Sys.StopRequested()) {
     BeginEnding(door, door.Os.Sys.StopIsHangUp() ? DoorEnd::Hangup : DoorEnd::Signal);

@@ -97,6 +97,7 @@ DoorCall DoorCallFor(const DoorCaller& caller, bool local) {
   call.Number(NumberId::InactivitySeconds) = 300;
   call.Number(NumberId::NoCarrierPauseTicks) = 18;
   call.Number(NumberId::ScreenRows) = static_cast<int16_t>(caller.ScreenRows);
+  call.Number(NumberId::CallerRows) = static_cast<int16_t>(caller.CallerRows);
   call.Number(NumberId::WatchCarrier) = 1;
   call.Number(NumberId::StatusColour) = 0x1F;
   call.Number(NumberId::ClockRunning) = 1;

@@ -37,6 +37,9 @@ inline doorkit::DoorCall TestDoorCall() {
   call.Text(TextId::MinutesText) = "300";
   call.Number(NumberId::HangUpTicks) = 55;
   call.Number(NumberId::InactivitySeconds) = 360;
+  // The board gives the screen, so no test waits on the corner question.
+  call.Number(NumberId::CallerColumns) = 80;
+  call.Number(NumberId::CallerRows) = 24;
   call.Number(NumberId::NoCarrierPauseTicks) = 18;
   call.Number(NumberId::ScreenRows) = 24;
   call.Number(NumberId::WatchCarrier) = 1;

@@ -66,7 +66,7 @@ TEST_F(CallersE2e, Utf8TerminalSeesTheWallAndPostsInUtf8) {
   e2e::Launch launch = Door();
   launch.Caller = e2e::Terminal::Utf8;
   Session& s = Start(launch);
-  EXPECT_EQ(s.Received().substr(0, e2e::EncodingQuestion.size()), e2e::EncodingQuestion);
+  EXPECT_EQ(s.Received().substr(0, e2e::SizeAndEncodingQuestion.size()), e2e::SizeAndEncodingQuestion);
   EXPECT_EQ(s.Row(3).substr(0, Rule.size()), Rule);
   EXPECT_EQ(s.Row(3), s.Row(21));
   EXPECT_EQ(Trim(s.Row(8)), VacancyUtf8);
@@ -100,13 +100,17 @@ TEST_F(CallersE2e, TerminalThatNeverAnswersGetsCp437AndTheWallWithinTwoSeconds) 
   }
 }
 
-// Either switch decides without a question, whatever the terminal would answer.
+// The UTF-8 sample between the encoding question's two requests.
+constexpr std::string_view EncodingSample = "\xE2\xA0\xA4";
+
+// Either switch decides without a question, whatever the terminal would
+// answer (the screen size is still asked).
 TEST_F(CallersE2e, EncodingSwitchesDecideWithoutAsking) {
   e2e::Launch utf8 = Door({"--encoding=utf8"});
   utf8.Caller = e2e::Terminal::Utf8;
   utf8.Mute = true;
   Session& s = Start(utf8);
-  EXPECT_EQ(s.Received().find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(s.Received().find(EncodingSample), std::string::npos);
   EXPECT_EQ(Trim(s.Row(8)), VacancyUtf8);
   EXPECT_EQ(s.Row(21).substr(0, Rule.size()), Rule);
   EndCall();
@@ -114,7 +118,7 @@ TEST_F(CallersE2e, EncodingSwitchesDecideWithoutAsking) {
   e2e::Launch cp437 = Door({"--encoding=cp437"});
   cp437.Caller = e2e::Terminal::Utf8;  // it would answer as UTF-8 if asked
   Session& t = Start(cp437);
-  EXPECT_EQ(t.Received().find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(t.Received().find(EncodingSample), std::string::npos);
   EXPECT_TRUE(Cp437OnTheWire(t));
   EndCall();
 }

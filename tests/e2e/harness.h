@@ -28,6 +28,11 @@ inline constexpr int DefaultWaitMs = 5000;
 // decides: the question whether the terminal speaks UTF-8 (two cursor
 // position requests around a UTF-8 sample), then the wipe of its line.
 inline const std::string EncodingQuestion = "\r\x1B[6n\xE2\xA0\xA4\xE2\xA0\xA4\x1B[6n\r\x1B[K";
+// The same where nothing tells the caller's screen size: the cursor saved
+// and sent to the far corner, a cursor position request there, the
+// encoding question on that row, and the cursor put back.
+inline const std::string SizeAndEncodingQuestion =
+    "\x1B" "7\x1B[999;999H\x1B[6n" + EncodingQuestion + "\x1B" "8";
 
 // The UTF-8 form of CP437 text; bytes below 128 are passed as they are, so
 // control sequences reach the emulator untouched.

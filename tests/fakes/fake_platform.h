@@ -116,6 +116,8 @@ class FakeStream final : public platform::Stream {
   void SetDtr(bool high) override { dtr.push_back(high); }
   void Release() override { ++releases; }
   void Reacquire() override { ++reacquires; }
+  platform::ScreenSize CallerScreen() override { return screen; }
+  bool CallerScreenPending() const override { return screenPending; }
 
   // The caller types: bytes arrive in the receive path.
   void Type(const std::string& bytes) { inbound.append(bytes); }
@@ -132,6 +134,8 @@ class FakeStream final : public platform::Stream {
   const FakeSystem* clock = nullptr;
   bool carrier = true;
   bool carrierAskedOnly = false;  // a modem line's carrier detect
+  platform::ScreenSize screen;  // what the stream reports of the caller's screen
+  bool screenPending = false;   // asked and not yet reported
   std::vector<bool> dtr;
   int releases = 0, reacquires = 0;
 };

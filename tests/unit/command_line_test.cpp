@@ -88,7 +88,7 @@ TEST(CommandLine, HelpAndVersionNeedNoConfiguration) {
   EXPECT_TRUE(usage.starts_with("usage: scrawlx CONFIG [/L] [switches]\n")) << usage;
   // Every switch on a line of its own.
   for (const char* name : {"/L, -L", "--socket=N", "--stdio", "--connect=HOST:PORT", "--device=PATH", "--telnet",
-                           "--console", "--encoding=auto|utf8|cp437", "--dropfile=PATH", "--node=N", "--log=PATH", "--echo=BASE", "--address=Z:N/F[.P]",
+                           "--console", "--encoding=auto|utf8|cp437", "--size=COLSxROWS", "--dropfile=PATH", "--node=N", "--log=PATH", "--echo=BASE", "--address=Z:N/F[.P]",
                            "--board=NAME", "--help", "--version"})
     EXPECT_NE(usage.find("\n  " + std::string(name) + " "), std::string::npos) << name;
   // The door's own help for the kit's --dropfile, once.
@@ -125,12 +125,16 @@ TEST(CommandLine, SwitchValuesAndTheDoorsOwn) {
   for (auto [text, want] : encodings)
     EXPECT_EQ(scrawlx::ParseCommandLine(std::string("wall.cfg ") + text).Switches.Encoding, want) << text;
 
+  EXPECT_EQ(scrawlx::ParseCommandLine("wall.cfg --size=132X50").Switches.Size, (platform::ScreenSize{132, 50}));
+  EXPECT_FALSE(s.Size.Known());
+
   auto v6 = scrawlx::ParseCommandLine("wall.cfg /L --connect=[::1]:23");
   EXPECT_EQ(v6.Switches.ConnectHost, "::1");
   EXPECT_EQ(v6.Switches.ConnectPort, 23);
   const char* bad[] = {"--socket=", "--socket=-1", "--connect=host", "--connect=:23", "--connect=h:0",
                        "--connect=h:70000", "--device=", "--socket", "--encoding", "--encoding=",
-                       "--encoding=latin1"};
+                       "--encoding=latin1", "--size", "--size=80", "--size=x24", "--size=9x24", "--size=80x999",
+                       "--size=80x24x2", "--size=-80x24"};
   for (const char* text : bad)
     EXPECT_EQ(scrawlx::ParseCommandLine(std::string("wall.cfg --telnet ") + text).Error,
               std::string(text) + " Not Valid!  See scrawlx --help");

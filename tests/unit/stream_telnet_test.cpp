@@ -20,8 +20,9 @@ const std::string Offers(
     "\xFF\xFB\x03"  // WILL SUPPRESS-GO-AHEAD
     "\xFF\xFD\x03"  // DO SUPPRESS-GO-AHEAD
     "\xFF\xFB\x00"  // WILL BINARY
-    "\xFF\xFD\x00",  // DO BINARY
-    15);
+    "\xFF\xFD\x00"  // DO BINARY
+    "\xFF\xFD\x1F",  // DO NAWS: the window size
+    18);
 
 // A telnet caller on a socket pair.
 struct TelnetCall : ::testing::Test {
@@ -82,6 +83,41 @@ TEST_F(TelnetCall, AgreementIsNotAnsweredAndUnknownOptionsAreRefused) {
   WriteAll(fds[1], "\xFF\xFB\x18");  // WILL TERMINAL-TYPE
   EXPECT_EQ(Receive(kit, 1, 100), "");
   EXPECT_EQ(ReadFor(fds[1]), "\xFF\xFE\x18");  // DONT TERMINAL-TYPE
+}
+
+// The client's window size: pending until it answers DO NAWS, then each
+// whole report stands until the next (255 comes as IAC IAC); a cut or
+// short one is dropped like any other subnegotiation and changes nothing.
+TEST_F(TelnetCall, TheClientsWindowSizeReportsAreTakenAsTheyCome) {
+  EXPECT_FALSE(kit.CallerScreen().Known());
+  EXPECT_TRUE(kit.CallerScreenPending());
+  const struct {
+    const char* Name;
+    std::string In;
+    platform::ScreenSize Size;
+    std::string Data = "!";  // what follows the step's bytes, when they end
+  } steps[] = {
+      {"WILL and a report", std::string("\xFF\xFB\x1F\xFF\xFA\x1F\x00\x84\x00\x32\xFF\xF0", 12), {132, 50}},
+      {"a report with 255 in it", std::string("\xFF\xFA\x1F\x00\xFF\xFF\x00\x18\xFF\xF0", 10), {255, 24}},
+      {"three bytes only", std::string("\xFF\xFA\x1F\x00\x28\x00\xFF\xF0", 8), {255, 24}},
+      {"another option's", std::string("\xFF\xFA\x18\x00\x28\x00\x14\xFF\xF0", 9), {255, 24}},
+      {"split across reads", std::string("\xFF\xFA\x1F\x00\x28", 5), {255, 24}, ""},
+      {"its end", std::string("\x00\x14\xFF\xF0", 4), {40, 20}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    WriteAll(fds[1], step.In + step.Data);
+    EXPECT_EQ(Receive(kit, step.Data.size(), 100), step.Data);
+    EXPECT_EQ(kit.CallerScreen(), step.Size);
+    EXPECT_FALSE(kit.CallerScreenPending());
+  }
+}
+
+TEST_F(TelnetCall, AClientThatWillNotReportItsSizeIsNotWaitedFor) {
+  WriteAll(fds[1], "\xFF\xFC\x1F!");  // WONT NAWS
+  EXPECT_EQ(Receive(kit, 1), "!");
+  EXPECT_FALSE(kit.CallerScreenPending());
+  EXPECT_FALSE(kit.CallerScreen().Known());
 }
 
 TEST_F(TelnetCall, Outgoing255IsDoubled) {

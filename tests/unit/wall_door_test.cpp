@@ -12,6 +12,7 @@
 #include "app/post_text.h"
 #include "app/status_bar.h"
 #include "app/wall_screen.h"
+#include "doorkit/call/caller_size.h"
 #include "doorkit/door.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
@@ -37,6 +38,7 @@ class WallDoorTest : public ::testing::Test {
     s.GraphicsText = "1";
     s.MinutesText = "60";
     app.Call = scrawlx::FillDoorCall(s);
+    door.Call.ForcedScreen = doorkit::UsualScreen;  // no question about the size first
   }
   using CallSetup = scrawlx::CallSetup;
 
