@@ -42,6 +42,7 @@ void TakeEchoLines(App& app) {
   if (setup.EchoBase.empty()) return;
   std::string record;
   doorkit::EchoTake take;
+  take.Checked = true;  // stays so when the wall's lock is not had: nothing of the area read
   WallAddition addition{
       [&](const std::string& target) {
         record = RecordPath(target);

@@ -206,7 +206,7 @@ JamRead JamArea::Read(uint32_t number) const {
   std::string block;
   bool whole = fieldsLen <= FieldsReadAtOnce;
   if (whole && !ReadExactly(*jhr_, fieldsAt, block, fieldsLen)) return corrupt("its subfields cannot be read");
-  for (uint32_t at = 0; at < fieldsLen;) {
+  for (uint32_t at = 0, seen = 0; at < fieldsLen && seen < JamFieldsLookedAt; ++seen) {
     if (fieldsLen - at < SubfieldHeaderBytes) return corrupt("a subfield runs past its header's length");
     std::string head;
     if (whole)

@@ -46,8 +46,10 @@ enum JamField : uint16_t {
 // cut to these (a hostile message's rest is never read).
 inline constexpr size_t JamFieldKeepBytes = 512;
 inline constexpr size_t JamTextKeepBytes = 8192;
-// Subfields of one message a reader looks at.
+// Subfields of one message a reader keeps, and looks at (the rest of a
+// hostile message's subfields are left unread).
 inline constexpr size_t JamFieldsKept = 64;
+inline constexpr size_t JamFieldsLookedAt = 4096;
 
 // The CRC-32 the format uses: of the bytes lower-cased, not inverted.
 uint32_t JamCrc(std::string_view bytes);

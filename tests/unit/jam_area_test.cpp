@@ -120,6 +120,14 @@ TEST_F(JamAreaTest, HostileSizesAreCutWhereTheyAreRead) {
   EXPECT_EQ(read.Message.Text.size(), doorkit::JamTextKeepBytes);
   EXPECT_EQ(read.Message.Field(doorkit::JamSubject).size(), doorkit::JamFieldKeepBytes);
   EXPECT_EQ(read.Message.Field(doorkit::JamSender), "ann");  // the fields after the huge one are still read
+  // A flood of subfields: the first kept, the rest left unread.
+  JamMessage many = Message("bob", "text");
+  many.Fields.assign(200000, {doorkit::JamKludge, "x"});
+  ASSERT_EQ(Append(base, many), "");
+  JamArea again(base, JamArea::Use::Read);
+  JamRead flood = again.Read(2);
+  ASSERT_EQ(flood.Is, JamRead::Kind::Message) << flood.Fault;
+  EXPECT_EQ(flood.Message.Fields.size(), doorkit::JamFieldsKept);
 }
 
 // Each way an area can be broken, with the message that says so.
