@@ -24,6 +24,21 @@ namespace fs = std::filesystem;
 // Bounded waits take milliseconds; this one suits a door's screen.
 inline constexpr int DefaultWaitMs = 5000;
 
+// A door built with AddressSanitizer reserves terabytes of address space
+// for its shadow and keeps freed blocks in quarantine, so memory bounds
+// measured on it say nothing of the door: such tests skip there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool SanitizedDoor = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool SanitizedDoor = true;
+#else
+inline constexpr bool SanitizedDoor = false;
+#endif
+#else
+inline constexpr bool SanitizedDoor = false;
+#endif
+
 // What a door on the kit sends an ANSI caller first unless --encoding
 // decides: the question whether the terminal speaks UTF-8 (two cursor
 // position requests around a UTF-8 sample), then the wipe of its line.

@@ -70,6 +70,7 @@ long PeakKb(pid_t pid) {
 // the caller pours in meanwhile costs the door no more memory than an idle
 // caller's door holds.
 TEST(InputFaultsE2e, AFloodDuringTheEncodingQuestionCostsNoMemory) {
+  if (e2e::SanitizedDoor) GTEST_SKIP() << "memory bounds mean nothing under AddressSanitizer";
   Caller idle(true), flooding(true);
   const std::string chunk(1 << 20, 'a');
   size_t sent = 0;

@@ -136,6 +136,7 @@ bool ReadUntilQuiet(int fd, const std::string& text, int ms = e2e::DefaultWaitMs
 // The door keeps the size of an idle door and ends the call as a carrier
 // loss once it owes more than a caller could be taking.
 TEST_F(TelnetFaultsE2e, ATelnetFloodThatTakesNoAnswersEndsTheCallAsCarrier) {
+  if (e2e::SanitizedDoor) GTEST_SKIP() << "memory bounds mean nothing under AddressSanitizer";
   constexpr long MB = 1 << 20;
   std::vector<std::string> args = Args();
   args.push_back("--encoding=cp437");  // no question to answer: the caller reads nothing
