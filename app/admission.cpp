@@ -8,6 +8,7 @@
 #include "app/startup_screen.h"
 #include "app/status_bar.h"
 #include "app/text.h"
+#include "doorkit/call/caller_size.h"
 #include "doorkit/call/caller_stream.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
@@ -65,6 +66,10 @@ constexpr std::string_view RedRule =
   std::abort();  // EndProgram does not return
 }
 
+std::string SizeWord(platform::ScreenSize size) {
+  return std::to_string(size.Columns) + "x" + std::to_string(size.Rows);
+}
+
 }  // namespace
 
 void OpenCallerStream(App& app, doorkit::Door& door) {
@@ -98,6 +103,25 @@ void AdmitCaller(App& app, doorkit::Door& door) {
   LocalStatusBar(app);
   if (app.Setup.GraphicsText == "0") RefuseWithoutAnsi(door);
   if (IsBarred(app.Setup.UserName)) RefuseBarred(app, door);
+  if (!ScreenFitsWall(door)) HandBackTooSmall(app, door, false);
+}
+
+bool ScreenFitsWall(const doorkit::Door& door) {
+  platform::ScreenSize size = doorkit::DoorCallerSize(door);
+  return size.Columns >= WallColumns && size.Rows >= WallRows;
+}
+
+std::string TooSmallText(const doorkit::Door& door) {
+  return "Needs " + std::to_string(WallColumns) + "x" + std::to_string(WallRows) + ", yours is " +
+         SizeWord(doorkit::DoorCallerSize(door));
+}
+
+void HandBackTooSmall(App& app, doorkit::Door& door, bool waitForKey) {
+  app.Log.Size = SizeWord(doorkit::DoorCallerSize(door));
+  doorkit::DoorClearScreen(door);
+  doorkit::DoorSendLine(door, TooSmallText(door));
+  if (waitForKey) doorkit::DoorGetKey(door);
+  doorkit::DoorClose(door);
 }
 
 void PressAnyKey(doorkit::Door& door) {

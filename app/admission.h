@@ -1,6 +1,7 @@
 #pragma once
 // Opening the call: the caller's stream, DoorOpen, the status bar and its
 // clock, and the two kinds of caller turned away before the wall.
+#include <string>
 #include <string_view>
 
 #include "app/app.h"
@@ -16,8 +17,20 @@ inline constexpr std::string_view BadUsersFileName = "BADUSERS.TXT";
 void OpenCallerStream(App& app, doorkit::Door& door);
 
 // Opens the call and returns once the caller is admitted; a caller without
-// ANSI or named in BADUSERS.TXT is shown why, and the call ends.
+// ANSI, named in BADUSERS.TXT or on a screen smaller than the wall's is
+// shown why, and the call ends.
 void AdmitCaller(App& app, doorkit::Door& door);
+
+// The wall's screen: 80 x 24, or more of either (the wall then stays at
+// the top left).
+inline constexpr int WallColumns = 80, WallRows = 24;
+bool ScreenFitsWall(const doorkit::Door& door);
+// "Needs 80x24, yours is 40x20": a line that fits any screen the kit takes.
+std::string TooSmallText(const doorkit::Door& door);
+// Says the caller's screen is too small for the wall, waits for a key
+// where `waitForKey`, and hands the caller back (status 0, the call log's
+// end=quit with the size).
+[[noreturn]] void HandBackTooSmall(App& app, doorkit::Door& door, bool waitForKey);
 
 // Whether a line of BADUSERS.TXT names `userName` (letter case, CP437's
 // letters included, and blanks around either side do not count; a line is

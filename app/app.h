@@ -19,6 +19,7 @@ struct CallLog {
   int32_t StartTicks = 0;  // the tick count when the run began
   int Posts = 0;           // lines stored on the wall
   std::string StoreFault;  // why the last post was not stored, when one was not
+  std::string Size;        // the caller's screen, COLSxROWS, when it was too small for the wall
   std::string EchoFault;   // why the shared wall could not be reached, the first time it could not
   bool Written = false;    // the call's line is out
 };

@@ -74,6 +74,7 @@ std::string CallLogWords(const App& app, std::string_view end, std::string_view 
   words += " end=" + std::string(end);
   words += " posts=" + std::to_string(app.Log.Posts);
   words += " seconds=" + std::to_string(Seconds(app));
+  if (!app.Log.Size.empty()) words += " size=" + app.Log.Size;
   if (!message.empty()) words += " message=" + Quoted(Trim(message));
   if (!app.Log.StoreFault.empty()) words += " store=" + Quoted(app.Log.StoreFault);
   if (!app.Log.EchoFault.empty()) words += " echo=" + Quoted(app.Log.EchoFault);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "app/admission.h"
 #include "app/fault_report.h"
 #include "app/post_text.h"
 #include "app/status_bar.h"
@@ -234,7 +235,12 @@ void WallDialogue(App& app, doorkit::Door& door) {
   const std::string name = CleanPost(app.Setup.UserName).substr(0, PostNameLimit);
   std::string notice, reported;
   WallPass pass;
-  doorkit::DoorSetRepaint(door, [&] { Repaint(door, pass, name); });
+  // After the sysop's chat or shell, or on a new screen size: a screen too
+  // small now ends the call at the caller's next key.
+  doorkit::DoorSetRepaint(door, [&] {
+    if (!ScreenFitsWall(door)) HandBackTooSmall(app, door, true);
+    Repaint(door, pass, name);
+  });
   struct Unhook {
     doorkit::Door& door;
     ~Unhook() { doorkit::DoorSetRepaint(door, nullptr); }

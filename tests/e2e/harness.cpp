@@ -136,6 +136,12 @@ Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), vt_(vterm_new(row
 
 Screen::~Screen() { vterm_free(vt_); }
 
+void Screen::Resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+}
+
 void Screen::FeedUtf8(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   char reply[256];
@@ -261,12 +267,12 @@ Launch Session::Door(const DoorDir& dir, std::vector<std::string> args, Link via
   return InDir(dir, SCRAWLX_BINARY, std::move(args), via);
 }
 
-Session::Session(const Launch& l) : terminal_(l.Caller), mute_(l.Mute) {
+Session::Session(const Launch& l) : terminal_(l.Caller), mute_(l.Mute), screen_(l.Rows, l.Cols) {
   screen_.FeedUtf8(l.ScreenBefore);
   screen_.TakeReplies();
   int callerEnd = -1, doorEnd = -1;
   if (l.Via == Link::Pty) {
-    winsize size{25, 80, 0, 0};
+    winsize size{static_cast<unsigned short>(l.Rows), static_cast<unsigned short>(l.Cols), 0, 0};
     termios mode = l.PtyMode.value_or(termios{});
     if (openpty(&callerEnd, &doorEnd, nullptr, l.PtyMode ? &mode : nullptr, &size) != 0) return;
     if (tcgetattr(doorEnd, &mode) == 0) ptyModeAtStart_ = mode;
@@ -347,6 +353,12 @@ void Session::Send(std::string_view bytes) {
       return;
     }
   }
+}
+
+void Session::Resize(int rows, int cols) {
+  screen_.Resize(rows, cols);
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  if (pty_) ioctl(callerFd_, TIOCSWINSZ, &size);
 }
 
 void Session::HangUp() {

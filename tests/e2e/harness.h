@@ -81,6 +81,8 @@ class Screen {
   std::pair<int, int> Cursor() const;
   // The emulator's answers since the last call, to send back to the program.
   std::string TakeReplies();
+  // The terminal's window changes size.
+  void Resize(int rows, int cols);
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
 
@@ -156,6 +158,7 @@ struct Launch {
   Terminal Caller = Terminal::Cp437;
   bool Mute = false;  // the terminal never answers
   std::string ScreenBefore;  // fed to the caller's screen (UTF-8) before the program starts
+  int Rows = 25, Cols = 80;  // the caller's screen, and a Pty's window size
 };
 
 // `program` with `args`, run in `dir` with its standard error in the file
@@ -180,6 +183,9 @@ class Session {
   void Send(std::string_view bytes);
   // The caller hangs up: the caller's end of the connection closes.
   void HangUp();
+  // The caller's window changes size: the screen, and a Pty's window (the
+  // program gets SIGWINCH).
+  void Resize(int rows, int cols);
   // Reads what has arrived into the screen, waiting at most `ms` for the
   // first byte. False once the caller's side sees the connection end.
   bool Pump(int ms = 0);
