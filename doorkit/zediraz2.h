@@ -1,6 +1,7 @@
 #pragma once
 // The door kit: everything a door program needs, in one include.
 #include "doorkit/call/call_clock.h"
+#include "doorkit/call/caller_size.h"
 #include "doorkit/call/caller_stream.h"
 #include "doorkit/call/chat_shell.h"
 #include "doorkit/call/drop_file.h"

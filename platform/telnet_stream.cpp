@@ -144,7 +144,7 @@ ScreenSize TelnetStream::CallerScreen() {
 }
 
 bool TelnetStream::CallerScreenPending() const {
-  return offered_ && !gone_ && !filter_.WindowRefused() && !filter_.Window().Known();
+  return offered_ && !gone_ && !filter_.WindowRefused() && !filter_.WindowReported();
 }
 
 }  // namespace platform

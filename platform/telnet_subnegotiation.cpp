@@ -31,6 +31,7 @@ void SubnegotiationFilter::Ended() {
   state_ = State::Data;
   if (count_ != first_.size() || first_[0] != Naws) return;
   window_ = {first_[1] << 8 | first_[2], first_[3] << 8 | first_[4]};
+  windowReported_ = true;
 }
 
 void SubnegotiationFilter::Pass(std::span<const uint8_t> in, std::string& out) {

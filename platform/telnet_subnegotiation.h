@@ -32,8 +32,10 @@ class SubnegotiationFilter {
   // Appends to `out` what of `in` is not subnegotiation. An IAC that ends
   // `in` is held until the byte after it tells what it begins.
   void Pass(std::span<const uint8_t> in, std::string& out);
-  // The last window size reported whole; 0 x 0 before one.
+  // The last window size reported whole; 0 x 0 before one (or when the
+  // client reported it does not know).
   const ScreenSize& Window() const { return window_; }
+  bool WindowReported() const { return windowReported_; }
   bool WindowRefused() const { return windowRefused_; }
 
  private:
@@ -51,6 +53,7 @@ class SubnegotiationFilter {
   std::array<uint8_t, 5> first_{};  // its option and first content bytes
   ScreenSize window_;
   uint8_t command_ = 0;  // of the option byte to come
+  bool windowReported_ = false;
   bool windowRefused_ = false;
 };
 

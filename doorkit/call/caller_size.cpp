@@ -59,7 +59,9 @@ void WatchCallerSize(Door& door) {
   call.StreamScreen = now;
   if (!PlausibleScreen(now) || now == DoorCallerSize(door)) return;
   Take(door, now);
-  if (call.ScreenRepainting) return;
+  // A chat or a shell has the screen: its end draws the door's again.
+  bool away = door.Watch.InShell != 0 || door.Settings.Number(NumberId::ChatActive) != 0;
+  if (call.ScreenRepainting || away) return;
   call.ScreenRepainting = true;
   struct Done {
     CallState& call;

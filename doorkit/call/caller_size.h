@@ -35,7 +35,8 @@ void SettleCallerSize(Door& door, platform::ScreenSize cornerReport);
 
 // Polled by the watchdogs: a new size the stream reports is taken, and the
 // door's repaint hook runs for it (once at a time: a change during the
-// repaint is taken, not repainted again).
+// repaint is taken, not repainted again; during the sysop's chat or shell
+// it is taken, and their end repaints).
 void WatchCallerSize(Door& door);
 
 }  // namespace doorkit

@@ -128,6 +128,13 @@ TEST_F(CallerSizeTest, ANewSizeDuringTheCallIsTakenAndRepainted) {
     EXPECT_EQ(doorkit::DoorCallerSize(door), step.expected) << step.report.Columns;
     EXPECT_EQ(repaints, step.repaints) << step.report.Columns;
   }
+  door.Settings.Number(NumberId::ChatActive) = 1;  // the chat's end repaints
+  fake.caller->screen = {120, 40};
+  doorkit::WatchdogPoll(door);
+  EXPECT_EQ(doorkit::DoorCallerSize(door), (ScreenSize{120, 40}));
+  EXPECT_EQ(repaints, 2);
+  door.Settings.Number(NumberId::ChatActive) = 0;
+
   door.Call.ForcedScreen = {90, 40};  // --size stands for the whole call
   fake.caller->screen = {60, 20};
   doorkit::WatchdogPoll(door);

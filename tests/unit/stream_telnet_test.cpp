@@ -120,6 +120,13 @@ TEST_F(TelnetCall, AClientThatWillNotReportItsSizeIsNotWaitedFor) {
   EXPECT_FALSE(kit.CallerScreen().Known());
 }
 
+TEST_F(TelnetCall, AClientThatReportsItDoesNotKnowItsSizeIsNotWaitedFor) {
+  WriteAll(fds[1], std::string("\xFF\xFB\x1F\xFF\xFA\x1F\x00\x00\x00\x00\xFF\xF0!", 13));
+  EXPECT_EQ(Receive(kit, 1), "!");
+  EXPECT_FALSE(kit.CallerScreenPending());
+  EXPECT_FALSE(kit.CallerScreen().Known());
+}
+
 TEST_F(TelnetCall, Outgoing255IsDoubled) {
   kit.SerialSend("a\xFF" "b\xFF");
   kit.SerialFlush();
