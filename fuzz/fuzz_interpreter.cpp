@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
     Check(s, video, before);
     if (video.Bytes != slowVideo.Bytes || s.CursorRow != slow.CursorRow || s.CursorCol != slow.CursorCol ||
-        s.Attribute != slow.Attribute || term.Escape != slowTerm.Escape || s.Work != slow.Work ||
+        s.Attribute != slow.Attribute || term.State != slowTerm.State || s.Work != slow.Work ||
         term.WorkLimit != slowTerm.WorkLimit)
       Fail("LocalWrite differs from byte-by-byte interpretation");
     // Work bounded by input: a code's worth kept, give or take one step.

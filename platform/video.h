@@ -13,8 +13,8 @@ inline constexpr int VideoRows = 25;
 inline constexpr int VideoBytes = VideoCols * VideoRows * 2;
 
 struct VideoMemory {
-  // The cells, each the CP437 character, then its attribute; reached
-  // through VideoCells, the one place that knows how they are laid out.
+  // The cells, each the CP437 character, then its attribute, laid out as
+  // VideoCellOffset says; every write reaches them through VideoCells.
   std::array<uint8_t, VideoBytes> Bytes{};
   int CursorRow = 1;  // hardware cursor, 1-based
   int CursorCol = 1;
@@ -28,6 +28,9 @@ struct CellSpan {
   int Count;
 };
 
+// Where the cell of row `row`, column `col` (1-based) starts in Bytes.
+inline constexpr int VideoCellOffset(int row, int col) { return ((row - 1) * VideoCols + col - 1) * 2; }
+
 // Up to `count` cells of row `row` from column `col` (1-based), cut to the
 // row and the screen: none when the row is off the screen; from column 1,
 // the cells before it cut, when `col` is left of it. Every write to the
@@ -40,7 +43,7 @@ inline CellSpan VideoCells(VideoMemory& video, int row, int col, int count) {
   }
   count = count < VideoCols + 1 - col ? count : VideoCols + 1 - col;
   if (count <= 0) return {video.Bytes.data(), 0};
-  return {video.Bytes.data() + ((row - 1) * VideoCols + col - 1) * 2, count};
+  return {video.Bytes.data() + VideoCellOffset(row, col), count};
 }
 
 // A row's worth of one cell, character then attribute, prepared once so

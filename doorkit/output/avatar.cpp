@@ -10,47 +10,17 @@
 namespace doorkit {
 namespace {
 
-// Collection steps that are not command bytes of their own.
+// Collection steps that are not command bytes of their own: ^Y's
+// character and count, and the repeat-pattern code's body and count.
 constexpr uint8_t RepeatCharStep = 0x80;
 constexpr uint8_t PatternBodyStep = 0x81;
 constexpr uint8_t PatternCountStep = 0x82;
 
-// Argument bytes of each command; -1 for bytes that are no command.
-constexpr int ArgumentCount(uint8_t command) {
-  switch (command) {
-    case 1: return 1;    // set attribute
-    case 8: return 2;    // cursor position
-    case 10: return 5;   // scroll area up
-    case 11: return 5;   // scroll area down
-    case 12: return 3;   // clear area
-    case 13: return 4;   // fill area
-    case 25: return 1;   // repeat pattern: its length
-    case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 14: return 0;
-    default: return -1;
-  }
-}
-
 void Await(Interpreter& t, uint8_t command, int count) {
-  t.Avatar = AvatarState::Arguments;
+  t.State = InterpreterState::AvatarArgs;
   t.AvatarArgsWanted = count;
   t.AvatarArgs.clear();
   t.AvatarCommand = command;
-}
-
-void Normal(Interpreter& t) { t.Escape = EscapeState::Normal; }
-
-void RunCommand(LocalScreen& s, uint8_t command) {
-  switch (command) {
-    case 2: s.Attribute |= 0x80; break;                                     // blink on
-    case 3: s.CursorRow = std::max(s.CursorRow - 1, s.WindowTop); break;    // up
-    case 4: s.CursorRow = std::min(s.CursorRow + 1, s.WindowBottom); break; // down, no scroll
-    case 5: s.CursorCol = std::max(s.CursorCol - 1, s.WindowLeft); break;   // left
-    case 6: s.CursorCol = std::min(s.CursorCol + 1, s.WindowRight); break;  // right
-    case 7: LocalClearToEol(s); break;
-    case 9: s.InsertMode = true; break;
-    case 14: LocalDeleteChar(s); break;
-    default: break;
-  }
 }
 
 void ScrollArea(LocalScreen& s, int direction, const uint8_t* a) {
@@ -68,62 +38,62 @@ void ClearArea(LocalScreen& s, const uint8_t* a) {
   LocalScrollArea(s, 0, s.CursorRow, s.CursorCol, farRow, farCol, 0, s.Attribute);
 }
 
-void RunWithArguments(LocalScreen& s, Interpreter& t) {
-  const auto* a = reinterpret_cast<const uint8_t*>(t.AvatarArgs.data());
-  switch (t.AvatarCommand) {
-    case RepeatCharStep:
-      Normal(t);
-      LocalRepeatChar(s, a[0], a[1]);
-      break;
-    case 1:
-      s.Attribute = a[0];
-      Normal(t);
-      break;
-    case 8:
-      s.CursorRow = a[0];
-      s.CursorCol = a[1];
-      LocalClamp(s, s.CursorCol, s.CursorRow);
-      Normal(t);
-      break;
-    case 10:
-    case 11:
-      ScrollArea(s, t.AvatarCommand == 11 ? 1 : 0, a);
-      Normal(t);
-      break;
-    case 12:
-      ClearArea(s, a);
-      Normal(t);
-      break;
-    case 13:
-      LocalFillArea(s, a[1], a[0], a[2], a[3]);
-      Normal(t);
-      break;
-    case 25:
-      // A pattern of length 0 has no body to collect: the code ends here,
-      // and its count byte is shown as text.
-      if (a[0] == 0)
-        Normal(t);
-      else
-        Await(t, PatternBodyStep, a[0]);
-      break;
-    case PatternBodyStep:
-      t.AvatarPattern = t.AvatarArgs;
-      Await(t, PatternCountStep, 1);
-      break;
-    case PatternCountStep: {
-      Normal(t);
-      int count = a[0];
-      // Taken out first: the walk may collect another pattern of its own,
-      // which must outlive this one.
-      std::string pattern = std::move(t.AvatarPattern);
-      t.AvatarPattern.clear();
-      AvatarRepeatPattern(s, t, pattern, count);
-      break;
-    }
-    default:
-      Normal(t);
-      break;
-  }
+// A code's action, with its argument bytes; it runs in Ground state, which
+// a code that collects more bytes leaves again.
+using AvatarAction = void (*)(LocalScreen& s, Interpreter& t, const uint8_t* a);
+
+struct AvatarCode {
+  int Args = -1;              // argument bytes after the command; -1: no command
+  bool KeepsInsert = false;   // every other command ends insert mode
+  AvatarAction Run = nullptr;
+};
+
+// The codes, by command byte, and the collection steps after them.
+constexpr std::array<AvatarCode, 256> AvatarCodes = [] {
+  std::array<AvatarCode, 256> c{};
+  c[1] = {1, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) { s.Attribute = a[0]; }};
+  c[2] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.Attribute |= 0x80; }};  // blink on
+  c[3] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.CursorRow = std::max(s.CursorRow - 1, s.WindowTop); }};
+  // down, no scroll
+  c[4] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.CursorRow = std::min(s.CursorRow + 1, s.WindowBottom); }};
+  c[5] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.CursorCol = std::max(s.CursorCol - 1, s.WindowLeft); }};
+  c[6] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.CursorCol = std::min(s.CursorCol + 1, s.WindowRight); }};
+  c[7] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { LocalClearToEol(s); }};
+  c[8] = {2, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) {  // cursor position
+            s.CursorRow = a[0];
+            s.CursorCol = a[1];
+            LocalClamp(s, s.CursorCol, s.CursorRow);
+          }};
+  c[9] = {0, true, [](LocalScreen& s, Interpreter&, const uint8_t*) { s.InsertMode = true; }};
+  c[10] = {5, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) { ScrollArea(s, 0, a); }};
+  c[11] = {5, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) { ScrollArea(s, 1, a); }};
+  c[12] = {3, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) { ClearArea(s, a); }};
+  c[13] = {4, false, [](LocalScreen& s, Interpreter&, const uint8_t* a) { LocalFillArea(s, a[1], a[0], a[2], a[3]); }};
+  c[14] = {0, false, [](LocalScreen& s, Interpreter&, const uint8_t*) { LocalDeleteChar(s); }};
+  // Repeat pattern: its length. A pattern of length 0 has no body to
+  // collect: the code ends here, and its count byte is shown as text.
+  c[25] = {1, true, [](LocalScreen&, Interpreter& t, const uint8_t* a) {
+             if (a[0] != 0) Await(t, PatternBodyStep, a[0]);
+           }};
+  c[RepeatCharStep].Run = [](LocalScreen& s, Interpreter&, const uint8_t* a) { LocalRepeatChar(s, a[0], a[1]); };
+  c[PatternBodyStep].Run = [](LocalScreen&, Interpreter& t, const uint8_t*) {
+    t.AvatarPattern = t.AvatarArgs;
+    Await(t, PatternCountStep, 1);
+  };
+  c[PatternCountStep].Run = [](LocalScreen& s, Interpreter& t, const uint8_t* a) {
+    const int count = a[0];
+    // Taken out first: the walk may collect another pattern of its own,
+    // which must outlive this one.
+    std::string pattern = std::move(t.AvatarPattern);
+    t.AvatarPattern.clear();
+    AvatarRepeatPattern(s, t, pattern, count);
+  };
+  return c;
+}();
+
+void Run(LocalScreen& s, Interpreter& t, uint8_t code, const uint8_t* a) {
+  t.State = InterpreterState::Ground;
+  AvatarCodes[code].Run(s, t, a);
   LocalCellOffset(s);
 }
 
@@ -260,39 +230,28 @@ class PatternWalk {
 }  // namespace
 
 void AvatarBegin(Interpreter& t) {
-  t.Avatar = AvatarState::Command;
+  t.State = InterpreterState::AvatarCommand;
   t.AvatarArgs.clear();
-  t.Escape = EscapeState::Sequence;
 }
 
-void AvatarBeginRepeatChar(Interpreter& t) {
-  Await(t, RepeatCharStep, 2);
-  t.Escape = EscapeState::Sequence;
-}
+void AvatarBeginRepeatChar(Interpreter& t) { Await(t, RepeatCharStep, 2); }
 
 bool AvatarCommandByte(LocalScreen& s, Interpreter& t, uint8_t b) {
-  t.Avatar = AvatarState::None;
-  int args = ArgumentCount(b);
-  if (args < 0) {
-    Normal(t);
-    return false;
-  }
-  if (b != 9 && b != 25) s.InsertMode = false;
-  if (args > 0) {
-    Await(t, b, args);
-    return true;
-  }
-  RunCommand(s, b);
-  Normal(t);
-  LocalCellOffset(s);
+  const AvatarCode& code = AvatarCodes[b];
+  t.State = InterpreterState::Ground;
+  if (code.Args < 0) return false;
+  if (!code.KeepsInsert) s.InsertMode = false;
+  if (code.Args > 0)
+    Await(t, b, code.Args);
+  else
+    Run(s, t, b, nullptr);
   return true;
 }
 
 void AvatarArgumentByte(LocalScreen& s, Interpreter& t, uint8_t b) {
   t.AvatarArgs.push_back(static_cast<char>(b));
   if (static_cast<int>(t.AvatarArgs.size()) < t.AvatarArgsWanted) return;
-  t.Avatar = AvatarState::None;
-  RunWithArguments(s, t);
+  Run(s, t, t.AvatarCommand, reinterpret_cast<const uint8_t*>(t.AvatarArgs.data()));
 }
 
 void AvatarRepeatPattern(LocalScreen& s, Interpreter& term, const std::string& pattern, int count) {

@@ -1,6 +1,7 @@
 #pragma once
-// The AVATAR side of the interpreter, entered from its plain-byte handling
-// (^V, ^Y) and fed the bytes of a code while it is collected.
+// The AVATAR side of the interpreter, entered from its Ground state (^V,
+// ^Y) and fed the bytes of a code in its AvatarCommand and AvatarArgs
+// states.
 #include <cstdint>
 
 #include "doorkit/output/interpreter.h"
@@ -14,8 +15,10 @@ inline constexpr uint8_t AvatarRepeat = 25;  // ^Y
 void AvatarBegin(Interpreter& term);
 // ^Y arrived: character and count follow.
 void AvatarBeginRepeatChar(Interpreter& term);
-// False when b is no command: the code has ended and b is to be shown.
+// The byte after ^V. False when b is no command: the code has ended (the
+// state is Ground again) and b is to be shown.
 bool AvatarCommandByte(LocalScreen& s, Interpreter& term, uint8_t b);
+// One argument byte; the code runs once it has them all.
 void AvatarArgumentByte(LocalScreen& s, Interpreter& term, uint8_t b);
 
 }  // namespace doorkit

@@ -1,6 +1,7 @@
-// The state machine: plain bytes, ANSI sequences and ANSI music, taken in
-// one loop over whatever part of the text is at hand. The AVATAR codes are
-// in avatar.cpp.
+// The state machine: one state (InterpreterState), one step a byte that
+// decides the bytes valid in any state first and then switches on the
+// state, and runs that take the Ground and Csi states' common bytes many at
+// a time as the steps would. The AVATAR codes' table is in avatar.cpp.
 #include "doorkit/output/interpreter.h"
 
 #include <algorithm>
@@ -14,12 +15,15 @@ namespace {
 
 constexpr uint8_t Esc = 27;
 
-void Normal(Interpreter& t) { t.Escape = EscapeState::Normal; }
+using State = InterpreterState;
+
+void Step(LocalScreen& s, Interpreter& t, uint8_t b);
 
 // A missing or 0 count means 1.
 int Count(int param) { return param == 0 ? 1 : param; }
 
-void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
+// A byte of Ground state other than ESC, which Step takes first.
+void GroundByte(LocalScreen& s, Interpreter& t, uint8_t b) {
   switch (b) {
     // A terminal without AVATAR shows ^V and ^Y as the glyphs they are.
     case AvatarLead:
@@ -33,10 +37,6 @@ void PlainByte(LocalScreen& s, Interpreter& t, uint8_t b) {
     case 12:  // form feed
       s.Attribute = 3;
       LocalClearWindow(s);
-      break;
-    case Esc:
-      t.Escape = EscapeState::Escape;
-      t.Avatar = AvatarState::None;
       break;
     case 13: LocalCarriageReturn(s); break;
     case 10: LocalLineFeed(s); break;
@@ -91,29 +91,34 @@ const std::array<uint32_t, CodeEffectCount>& CodeEffects(Interpreter& t, bool mo
   return t.CodeEffectList;
 }
 
-// The attribute after code: (a & kept) | set | (a with its colours swapped
-// & swap), without a branch on the code, which in real art changes with
-// every run.
-int AttributeAfter(int a, int code, const std::array<uint32_t, CodeEffectCount>& effects) {
-  const uint32_t e = effects[static_cast<size_t>(std::min(code, static_cast<int>(CodeEffectCount) - 1))];
+// The attribute after a code of effect e: (a & kept) | set | (a with its
+// colours swapped & swap), without a branch on the code, which in real art
+// changes with every run.
+[[gnu::always_inline]] inline int AttributeWith(int a, uint32_t e) {
   const auto swapped = static_cast<uint32_t>(((a & 0x07) << 4) | ((a >> 4) & 0x07));
   return static_cast<int>((static_cast<uint32_t>(a) & e & 0xFF) | ((e >> 8) & 0xFF) | (swapped & (e >> 16)));
 }
+[[gnu::always_inline]] inline uint32_t EffectOf(int code, const std::array<uint32_t, CodeEffectCount>& effects) {
+  return effects[static_cast<size_t>(std::min(code, static_cast<int>(CodeEffectCount) - 1))];
+}
+constexpr uint32_t NoChange = 0xFF;  // the effect that keeps every bit
 
 // The attribute after the stored codes in order, none meaning 0. Most
 // sequences hold one to three codes, in no order that a branch could
 // learn: those three are taken without a branch on how many there are.
-int AttributesAfter(int a, const EscapeParams& q, const std::array<uint32_t, CodeEffectCount>& effects) {
-  const int first = q.ParamCount == 0 ? 0 : q.Params[0];
-  a = AttributeAfter(a, first, effects);
-  for (int i = 1; i < q.ParamCount; ++i) a = AttributeAfter(a, q.Params[static_cast<size_t>(i)], effects);
+[[gnu::always_inline]] inline int AttributesAfter(int a, const EscapeParams& q, const std::array<uint32_t, CodeEffectCount>& effects) {
+  const int n = q.ParamCount;
+  a = AttributeWith(a, EffectOf(n == 0 ? 0 : q.Params[0], effects));
+  a = AttributeWith(a, n > 1 ? EffectOf(q.Params[1], effects) : NoChange);
+  a = AttributeWith(a, n > 2 ? EffectOf(q.Params[2], effects) : NoChange);
+  for (int i = 3; i < n; ++i) a = AttributeWith(a, EffectOf(q.Params[static_cast<size_t>(i)], effects));
   return a;
 }
 
 // ESC [ ... m: the cursor stays.
 void SelectGraphicRendition(LocalScreen& s, Interpreter& t, EscapeParams& q) {
   s.Attribute = AttributesAfter(s.Attribute, q, CodeEffects(t, s.MonoAdapter));
-  Normal(t);
+  t.State = State::Ground;
 }
 
 // The parameters of an ANSI sequence, from where the text before left
@@ -122,29 +127,51 @@ void SelectGraphicRendition(LocalScreen& s, Interpreter& t, EscapeParams& q) {
 // SequenceFinal. The rules of the parameters are all here. The state is
 // kept in locals while the loop runs, where the compiler can keep it in
 // registers (stores through the text's bytes could alias it).
-const uint8_t* Parameters(EscapeParams& q, const uint8_t* p, const uint8_t* end) {
+[[gnu::always_inline]] inline const uint8_t* Parameters(EscapeParams& q, const uint8_t* p, const uint8_t* end) {
+  if (q.ParamCount == 0 && !q.ParamDigits) {
+    // A sequence's start, in its common shape: numbers of one or two
+    // digits (which no cap can stop), each with the byte after it at hand.
+    // Whatever else comes is left to the rules below from that number on.
+    int count = 0;
+    while (end - p >= 3 && count < 10) {
+      unsigned value = static_cast<unsigned>(p[0]) - '0';
+      if (value > 9) break;
+      // A branch, not a select: the next byte's address then waits on no load.
+      const uint8_t* after = p + 1;
+      if (const unsigned second = static_cast<unsigned>(p[1]) - '0'; second <= 9) {
+        value = value * 10 + second;
+        ++after;
+      }
+      if (*after != ';') {
+        if (static_cast<unsigned>(*after) - '0' <= 9) break;  // a third digit
+        q.Params[static_cast<size_t>(count)] = static_cast<int16_t>(value);
+        q.ParamCount = count + 1;
+        return after;  // the final
+      }
+      q.Params[static_cast<size_t>(count++)] = static_cast<int16_t>(value);
+      p = after + 1;
+    }
+    q.ParamCount = count;
+  }
   int value = q.ParamValue;
   bool digits = q.ParamDigits;
   int count = q.ParamCount;
-  // An empty parameter is not counted; past ten, digits run on unstored.
-  auto store = [&] {
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit <= 9 && value < 199) {
+      value = value * 10 + static_cast<int>(digit);
+      digits = true;
+      continue;
+    }
+    // Every other byte ends the number: an empty one is not counted, and
+    // past ten, digits run on unstored. A final either takes the numbers
+    // or ends the sequence.
     if (count < 10 && digits) {
       q.Params[static_cast<size_t>(count++)] = static_cast<int16_t>(value);
       value = 0;
       digits = false;
     }
-  };
-  for (; p < end; ++p) {
-    unsigned digit = static_cast<unsigned>(*p) - '0';
-    if (digit <= 9 && value < 199) {
-      value = value * 10 + static_cast<int>(digit);
-      digits = true;
-    } else if (*p == ';') {
-      store();
-    } else {
-      store();  // every final either takes it or ends the sequence
-      break;
-    }
+    if (*p != ';') break;
   }
   q.ParamValue = value;
   q.ParamDigits = digits;
@@ -184,14 +211,13 @@ bool MoveCursor(uint8_t final, int first, int second, Window w, int& row, int& c
 // The byte that ends an ANSI sequence.
 void SequenceFinal(LocalScreen& s, Interpreter& t, EscapeParams& q, uint8_t b) {
   if (MoveCursor(b, q.Params[0], q.Params[1], {s.WindowLeft, s.WindowTop, s.WindowRight, s.WindowBottom}, s.CursorRow, s.CursorCol)) {
-    Normal(t);
+    t.State = State::Ground;
     LocalCellOffset(s);
     return;
   }
   switch (b) {
     case 'M':  // ANSI music
-      t.Escape = EscapeState::Sequence;
-      t.Music = MusicState::Started;
+      t.State = State::MusicStart;
       return;
     case 's':
       s.SavedCol = s.CursorCol;
@@ -212,40 +238,24 @@ void SequenceFinal(LocalScreen& s, Interpreter& t, EscapeParams& q, uint8_t b) {
       return;
     case 'n':  // device status: never answered
       break;
-    default:  // not ours, or a number past 199: shown as text
-      Normal(t);
-      PlainByte(s, t, b);
+    default:  // not ours, or a number past 199: taken as if no sequence came before it
+      t.State = State::Ground;
+      Step(s, t, b);
       return;
   }
-  Normal(t);
+  t.State = State::Ground;
   LocalCellOffset(s);
 }
 
-// An ANSI sequence's parameters and final byte, as far as the text goes.
-const uint8_t* SequenceRun(LocalScreen& s, Interpreter& t, EscapeParams& q, const uint8_t* p, const uint8_t* end) {
-  p = Parameters(q, p, end);
+// Csi state: the sequence's parameters and final byte, as far as the text goes.
+const uint8_t* CsiRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+  p = Parameters(t.Ansi, p, end);
   if (p == end) return p;
-  SequenceFinal(s, t, q, *p);
+  SequenceFinal(s, t, t.Ansi, *p);
   return p + 1;
 }
 
-void MusicByte(LocalScreen& s, Interpreter& t, uint8_t b) {
-  if (t.Music == MusicState::Started) {
-    if (b == 'F') {
-      t.Music = MusicState::Playing;
-    } else {
-      t.Music = MusicState::None;
-      Normal(t);
-      PlainByte(s, t, b);
-    }
-  } else if (b == 14 || b == Esc) {  // end of the music text; an ESC also starts a sequence
-    t.Music = MusicState::None;
-    Normal(t);
-    if (b == Esc) PlainByte(s, t, b);
-  }
-}
-
-// Bytes that Normal state writes as they are: a run of them goes to the
+// Bytes that Ground state writes as they are: a run of them goes to the
 // cells in one step.
 constexpr std::array<bool, 256> GlyphTable() {
   std::array<bool, 256> glyph{};
@@ -256,23 +266,46 @@ constexpr std::array<bool, 256> GlyphTable() {
 }
 constexpr std::array<bool, 256> Glyphs = GlyphTable();
 
-// Bytes while an AVATAR code or a music text is collected, and the byte
-// after an ESC, one at a time.
-void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
-  if (t.Escape == EscapeState::Escape) {
-    if (b == '[') {
-      t.Escape = EscapeState::Sequence;
-      StartParams(t.Ansi);
-    } else {  // ESC x shows x
-      Normal(t);
-      PlainByte(s, t, b);
-    }
-  } else if (t.Music != MusicState::None) {
-    MusicByte(s, t, b);
-  } else if (t.Avatar == AvatarState::Command) {
-    if (!AvatarCommandByte(s, t, b)) PlainByte(s, t, b);  // no command: shown as text
-  } else {
-    AvatarArgumentByte(s, t, b);
+// One byte in any state: the machine itself, which the runs below follow.
+void Step(LocalScreen& s, Interpreter& t, uint8_t b) {
+  // An ESC ends whatever was being read and starts a sequence, in every
+  // state but among an AVATAR code's argument bytes, which may be any byte.
+  if (b == Esc && t.State != State::AvatarArgs) {
+    t.State = State::Escape;
+    return;
+  }
+  switch (t.State) {
+    case State::Ground:
+      GroundByte(s, t, b);
+      break;
+    case State::Escape:
+      if (b == '[') {
+        t.State = State::Csi;
+        StartParams(t.Ansi);
+      } else {  // ESC x shows x
+        t.State = State::Ground;
+        GroundByte(s, t, b);
+      }
+      break;
+    case State::Csi:
+      if (Parameters(t.Ansi, &b, &b + 1) == &b) SequenceFinal(s, t, t.Ansi, b);
+      break;
+    case State::MusicStart:  // ESC [ M F starts music; ESC [ M x shows x
+      t.State = State::Ground;
+      if (b == 'F')
+        t.State = State::Music;
+      else
+        GroundByte(s, t, b);
+      break;
+    case State::Music:
+      if (b == 14) t.State = State::Ground;  // the end of the music text
+      break;
+    case State::AvatarCommand:
+      if (!AvatarCommandByte(s, t, b)) GroundByte(s, t, b);  // no command: shown as text
+      break;
+    case State::AvatarArgs:
+      AvatarArgumentByte(s, t, b);
+      break;
   }
 }
 
@@ -282,7 +315,7 @@ void ByteStep(LocalScreen& s, Interpreter& t, uint8_t b) {
 // colour and cursor-move sequences. It stops, with the records brought up
 // to date, at the first byte that needs more (any other control, a wrap on
 // the bottom row, a sequence of another kind or cut by the text's end),
-// which the steps in NormalRun take from there.
+// which GroundRun takes from there.
 const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
   // Walks hand on AVATAR codes a few bytes at a time: those leave at once.
   if (!Glyphs[*p] && *p != Esc && *p != '\r' && *p != '\n') return p;
@@ -292,7 +325,6 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   int attr = s.Attribute;
   int64_t work = 0;
   const std::array<uint32_t, CodeEffectCount>& effects = CodeEffects(t, s.MonoAdapter);
-  bool sequence = false;  // a sequence taken ends any AVATAR code
   // The cursor's cells up to the window's right edge.
   auto at = [&] { return LocalCells(s, row, col, right - col + 1).Cells; };
   uint8_t* cell = at();
@@ -300,51 +332,17 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
     const uint8_t b = *p;
     if (b == Esc) {  // most often after a glyph run
       if (end - p < 2 || p[1] != '[') break;
-      // The common shapes first: one to four numbers of one or two digits
-      // each, then the final. Anything else goes to the general rules.
-      int v[4] = {1, 1, 1, 1};
-      int n = 0;
-      const uint8_t* c = p + 2;
-      for (;;) {
-        if (end - c < 3) break;
-        unsigned d = static_cast<unsigned>(c[0]) - '0';
-        if (d > 9) break;
-        const unsigned d2 = static_cast<unsigned>(c[1]) - '0';
-        if (d2 <= 9) {
-          d = d * 10 + d2;
-          ++c;
-        }
-        v[n++] = static_cast<int>(d);
-        ++c;
-        if (*c != ';' || n == 4) break;
-        ++c;
-      }
-      if (n > 0 && c < end) {
-        const uint8_t f = *c;
-        if (f == 'm') {
-          for (int i = 0; i < n; ++i) attr = AttributeAfter(attr, v[i], effects);
-          sequence = true;
-          p = c + 1;
-          continue;
-        }
-        if (MoveCursor(f, v[0], v[1], {left, top, right, bottom}, row, col)) {
-          sequence = true;
-          cell = at();
-          p = c + 1;
-          continue;
-        }
-      }
       EscapeParams q;
       StartParams(q);
       const uint8_t* final = Parameters(q, p + 2, end);
       if (final == end) break;
       if (*final == 'm') {  // most sequences in art
         attr = AttributesAfter(attr, q, effects);
-      } else if (!MoveCursor(*final, q.Params[0], q.Params[1], {left, top, right, bottom}, row, col)) {
+      } else if (MoveCursor(*final, q.Params[0], q.Params[1], {left, top, right, bottom}, row, col)) {
+        cell = at();
+      } else {
         break;  // the steps take the sequence whole
       }
-      sequence = true;
-      cell = at();
       p = final + 1;
     } else if (Glyphs[b]) {
       // Up to the cell before the right edge in one go; the edge cell wraps.
@@ -374,7 +372,6 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       break;
     }
   }
-  if (sequence) t.Avatar = AvatarState::None;
   s.CursorCol = col;
   s.CursorRow = row;
   LocalCellOffset(s);
@@ -383,10 +380,10 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   return p;
 }
 
-// Normal bytes: runs of glyphs, line ends and whole ANSI sequences in tight
-// loops, the rest one at a time; returns where the state left Normal or the
-// text ended.
-const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
+// Ground state: runs of glyphs, line ends and whole ANSI sequences in
+// tight loops, the rest a step at a time; returns where the state left
+// Ground or the text ended.
+const uint8_t* GroundRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
   while (p < end) {
     // Walks hand on a few bytes at a time: those skip the fast loop's set-up.
     if (end - p >= 16) p = FastRun(s, t, p, end);
@@ -401,23 +398,26 @@ const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const
       LocalCarriageReturn(s);
     } else if (b == '\n') {
       p += LocalLineFeedRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);
-    } else if (b == Esc && p < end && *p == '[') {
+    } else if (b == Esc) {
+      if (p == end || *p != '[') {
+        t.State = State::Escape;
+        return p;
+      }
       // The parameters are read into locals; only a sequence that the
       // text cuts short leaves them in the record, for the next text.
-      t.Avatar = AvatarState::None;
       EscapeParams q;
       StartParams(q);
       p = Parameters(q, p + 1, end);
       if (p == end) {
-        t.Escape = EscapeState::Sequence;
+        t.State = State::Csi;
         t.Ansi = q;
         return p;
       }
       SequenceFinal(s, t, q, *p++);
-      if (t.Escape != EscapeState::Normal) return p;
+      if (t.State != State::Ground) return p;
     } else {
-      PlainByte(s, t, b);
-      if (t.Escape != EscapeState::Normal) return p;
+      GroundByte(s, t, b);
+      if (t.State != State::Ground) return p;
     }
   }
   return p;
@@ -426,20 +426,19 @@ const uint8_t* NormalRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const
 // The one loop of the machine, over any part of a text, down to one byte.
 // Every byte is a unit of work. Text bytes add to the budget, after each
 // step: every byte of a run costs less than it adds, so a run's bytes are
-// reckoned together, and the bytes that may cost more (the AVATAR and
-// music bytes) are each a step of their own, whose walks may spend what the
-// byte itself adds.
+// reckoned together, and the bytes of the other states (which may cost
+// more: AVATAR codes and music) are each a step of their own, whose walks
+// may spend what the byte itself adds.
 void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end, bool text) {
   while (p < end) {
     const uint8_t* from = p;
-    if (t.Escape == EscapeState::Normal) {
-      p = NormalRun(s, t, p, end);
-    } else if (t.Escape == EscapeState::Sequence && t.Music == MusicState::None &&
-               t.Avatar == AvatarState::None) {
-      p = SequenceRun(s, t, t.Ansi, p, end);
+    if (t.State == State::Ground) {
+      p = GroundRun(s, t, p, end);
+    } else if (t.State == State::Csi) {
+      p = CsiRun(s, t, p, end);
     } else {
       if (text) t.WorkLimit += WorkPerByte;
-      ByteStep(s, t, *p++);
+      Step(s, t, *p++);
       from = p;  // its budget added already
       s.Work += 1;
     }
@@ -450,11 +449,7 @@ void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* 
 
 }  // namespace
 
-void InterpreterReset(Interpreter& term) {
-  term.Escape = EscapeState::Normal;
-  term.Music = MusicState::None;
-  term.Avatar = AvatarState::None;
-}
+void InterpreterReset(Interpreter& term) { term.State = InterpreterState::Ground; }
 
 void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b) { Interpret(s, term, &b, &b + 1, true); }
 

@@ -15,7 +15,7 @@ namespace doorkit {
 void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows);
 // Interprets every byte of text, then places the hardware cursor.
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text);
-// Back to the idle state: Normal, no music, no AVATAR collection.
+// Back to the idle state: Ground, no sequence, music text or AVATAR code.
 void InterpreterReset(Interpreter& term);
 // One byte of text, as LocalWrite takes each of its bytes.
 void LocalInterpret(LocalScreen& s, Interpreter& term, uint8_t b);

@@ -20,9 +20,7 @@ inline platform::CellSpan LocalCells(LocalScreen& s, int row, int col, int count
   return platform::VideoCells(*s.Video, row, col, count);
 }
 // Sets the cursor's cell offset from its row and column.
-inline void LocalCellOffset(LocalScreen& s) {
-  s.CellOffset = static_cast<int>(LocalCells(s, s.CursorRow, s.CursorCol, 1).Cells - s.Video->Bytes.data());
-}
+inline void LocalCellOffset(LocalScreen& s) { s.CellOffset = platform::VideoCellOffset(s.CursorRow, s.CursorCol); }
 // Writes a glyph at the cursor and moves it on, wrapping and scrolling.
 void LocalPutChar(LocalScreen& s, uint8_t b);
 // LocalPutChar for each leading byte of text that glyph admits, a row's

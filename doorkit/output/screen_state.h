@@ -27,10 +27,16 @@ struct LocalScreen {
   int64_t Work = 0;
 };
 
-// Where the interpreter stands in an ANSI sequence, music text or AVATAR code.
-enum class EscapeState : uint8_t { Normal, Escape, Sequence };
-enum class MusicState : uint8_t { None, Started, Playing };
-enum class AvatarState : uint8_t { None, Command, Arguments };
+// Where the interpreter stands between two bytes.
+enum class InterpreterState : uint8_t {
+  Ground,         // plain text and control characters
+  Escape,         // after an ESC
+  Csi,            // an ANSI sequence's parameters, after ESC [
+  MusicStart,     // after ESC [ ... M: an F starts music text
+  Music,          // music text, hidden up to a ^N or an ESC
+  AvatarCommand,  // after ^V: the command byte
+  AvatarArgs,     // a code's argument bytes, any byte each
+};
 
 // Bounds on the repeat-pattern walk, which the codes alone leave unbounded
 // (a pattern can rewrite its own front for ever, or complete another
@@ -65,11 +71,9 @@ struct EscapeParams {
 
 // The local interpreter's state between two bytes.
 struct Interpreter {
-  EscapeState Escape = EscapeState::Normal;
+  InterpreterState State = InterpreterState::Ground;
   EscapeParams Ansi;  // of a sequence cut between texts
-  MusicState Music = MusicState::None;
-  AvatarState Avatar = AvatarState::None;
-  int AvatarArgsWanted = 0;  // n of Arguments(n)
+  int AvatarArgsWanted = 0;  // argument bytes the code in AvatarCommand takes
   uint8_t AvatarCommand = 0;
   std::string AvatarArgs;
   std::string AvatarPattern;

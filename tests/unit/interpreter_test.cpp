@@ -53,7 +53,7 @@ class InterpreterTest : public ::testing::Test {
     ExpectCursor(c.row, c.col);
     EXPECT_EQ(screen.Attribute, c.attr);
     for (const Row& r : c.rows) EXPECT_EQ(fake.Row(r.row).substr(0, r.text.size()), r.text) << "row " << r.row;
-    EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+    EXPECT_EQ(term.State, doorkit::InterpreterState::Ground);
   }
   void CheckAll(const std::vector<Case>& cases) {
     for (const Case& c : cases) Check(c);
@@ -131,6 +131,7 @@ TEST_F(InterpreterTest, AttributeCodes) {
       {"blink keeps across reverse", "\x1B[5;34m\x1B[7m", 1, 1, 0x90},
       {"colours keep bright and blink", "\x1B[1;5m\x1B[32;47m", 1, 1, 0xFA},
       {"unknown codes do nothing", "\x1B[4;38;99m", 1, 1, 7},
+      {"a fourth code still counts", "\x1B[0;44;1;31m", 1, 1, 0x1C},
       {"1989 read whole", "\x1B[1989m", 1, 1, 7},
       {"monochrome ignores colours", "\x1B[1;31;44m", 1, 1, 0x0F, {}, true, true},
       {"monochrome still reverses", "\x1B[7m", 1, 1, 0x70, {}, true, true},
@@ -155,7 +156,7 @@ TEST_F(InterpreterTest, MusicIsSwallowed) {
       {"parameters dropped", "\x1B[5MFabc\x0E", 1, 1, 7},
       {"ESC ends music and starts a sequence", "\x1B[MFabc\x1B[31mx", 1, 2, 4, {{1, "x "}}},
   });
-  EXPECT_EQ(term.Music, doorkit::MusicState::None);
+  EXPECT_EQ(term.State, doorkit::InterpreterState::Ground);
 }
 
 TEST_F(InterpreterTest, AvatarCodes) {
@@ -394,7 +395,7 @@ TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
   SetUp();
   // The pattern rewrites its front for ever, showing nothing.
   Write("\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01");
-  EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+  EXPECT_EQ(term.State, doorkit::InterpreterState::Ground);
   Write("ok");
   EXPECT_EQ(fake.Row(1).substr(0, 3), "ok ");
   ExpectCursor(1, 3);
@@ -468,7 +469,7 @@ TEST_F(InterpreterTest, RepeatCodesInsideWalksNestEightDeep) {
     pattern = HandedAs(depth + "\x16\x19"s + static_cast<char>(pattern.size()) + pattern + "\x01");
   Write("\x16\x19"s + static_cast<char>(pattern.size()) + pattern + "\x01");
   EXPECT_EQ(fake.Row(1).substr(0, 9), "12345678 ");
-  EXPECT_EQ(term.Escape, doorkit::EscapeState::Normal);
+  EXPECT_EQ(term.State, doorkit::InterpreterState::Ground);
 }
 
 TEST_F(InterpreterTest, SplitSequenceActsAsWhole) {
