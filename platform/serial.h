@@ -51,6 +51,8 @@ class SerialKit {
   int PollFd() const;
   // Reads every byte the stream has ready into the receive buffer.
   void Pump();
+  // Whether the receive buffer holds a byte, without reading the stream.
+  bool HasReceived() const { return !received_.empty(); }
   bool IsOpen() const { return open_; }
   // True when a carrier loss shows only when asked (see Stream).
   bool CarrierAskedOnly() const { return open_ && stream_->CarrierAskedOnly(); }

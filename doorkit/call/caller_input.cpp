@@ -51,7 +51,18 @@ bool CallerByteWaiting(Door& door) {
   in.Pending.clear();
   in.Head = 0;
   platform::SerialKit& serial = door.Os.Serial;
-  while (PendingEmpty(in) && serial.SerialCharsWaiting()) Take(door, static_cast<uint8_t>(serial.SerialReadChar()));
+  // What the buffer holds and one read from the stream at most: a terminal
+  // that answers on and on cannot keep the door here, and a wait after it
+  // wakes at once for what the stream still has.
+  for (bool read = false; PendingEmpty(in);) {
+    if (!serial.HasReceived()) {
+      if (read) break;
+      read = true;
+      serial.Pump();
+      if (!serial.HasReceived()) break;
+    }
+    Take(door, static_cast<uint8_t>(serial.SerialReadChar()));
+  }
   if (PendingEmpty(in)) ReleaseHeld(door);
   return !PendingEmpty(in);
 }

@@ -80,6 +80,19 @@ TEST_F(WatchdogTest, AKeyTypedAmongTerminalAnswersIsTheOneReturned) {
   EXPECT_FALSE(doorkit::CallerByteWaiting(door));
 }
 
+// A terminal that answers on and on is read a stretch at a time, so each
+// look at the caller's input ends and the watchdogs run between; the key
+// behind the flood still comes.
+TEST_F(WatchdogTest, AFloodOfTerminalAnswersIsReadAStretchAtATime) {
+  Open();
+  std::string flood;
+  while (flood.size() < 1024 * 1024) flood += "\x1B[24;80R";
+  fake.caller->Type(flood + "k");
+  EXPECT_FALSE(doorkit::CallerByteWaiting(door));
+  EXPECT_GT(fake.caller->inbound.size(), flood.size() / 2) << "one look read it all";
+  EXPECT_EQ(doorkit::DoorGetKey(door), "k");
+}
+
 TEST_F(WatchdogTest, AKeyAfterTheWarningStartsTheNextWaitAfresh) {
   OpenOnASecond();
   fake.system.After(340 * 18, [this] { fake.caller->Type("k"); });
