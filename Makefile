@@ -22,7 +22,7 @@ build:
 test:
 	@$(call packages,run test)
 	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE release
 
 # The whole suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build of its own: any report fails its test.
@@ -33,7 +33,7 @@ test-sanitize:
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)")
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE release
 
 # The release tests (ctest label release), which make test skips: the soak,
 # SOAK_CALLERS callers at once on one wall for SOAK_SECONDS against

@@ -39,29 +39,36 @@ class TelnetFaultsE2e : public e2e::WallFixture {
 // A subnegotiation the caller never ends, or one that runs long, costs the
 // keys right after it nothing, and none of its bytes reaches the post: 256
 // bytes of one from its option on, then up to 1,024 more discarded.
-TEST_F(TelnetFaultsE2e, SubnegotiationsLeaveTheKeysAfterThemToThePost) {
+struct Subnegotiation {
+  const char* Name;
+  std::string Sent;
+};
+
+std::vector<Subnegotiation> Subnegotiations() {
   const std::string x(1279, 'x');
-  const struct {
-    const char* Name;
-    std::string Sent;
-  } cases[] = {
-      {"option IAC", "\xFF\xFA\xFF" + x},
-      {"option IAC, then SE", "\xFF\xFA\xFF\xF0" + x.substr(1)},
-      {"IAC SB inside one", "\xFF\xFA\x18x\xFF\xFA\x18" + x},
-      {"never ended", "\xFF\xFA\x18" + x},
-      {"long, ended", std::string("\xFF\xFA\x18\x00", 4) + std::string(298, 'x') + "\xFF\xF0"},
-      {"long, ended, Enter and Esc in its tail",
+  return {
+      {"OptionIac", "\xFF\xFA\xFF" + x},
+      {"OptionIacThenSe", "\xFF\xFA\xFF\xF0" + x.substr(1)},
+      {"IacSbInsideOne", "\xFF\xFA\x18x\xFF\xFA\x18" + x},
+      {"NeverEnded", "\xFF\xFA\x18" + x},
+      {"LongEnded", std::string("\xFF\xFA\x18\x00", 4) + std::string(298, 'x') + "\xFF\xF0"},
+      {"LongEndedEnterAndEscInTail",
        std::string("\xFF\xFA\x18\x00", 4) + std::string(280, 'x') + "\r\x1B\x1B[A\r" + "\xFF\xF0"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Start(e2e::InDir(dir, SCRAWLX_BINARY, Args()));
-    Post(c.Sent + "ok");
-    EXPECT_EQ(Wall().back(), "ok - (john doe)");
-    ExpectCallEndsOpen();
-    session.reset();
-  }
 }
+
+// One call per kind, so the calls run side by side.
+class SubnegotiationE2e : public TelnetFaultsE2e, public testing::WithParamInterface<Subnegotiation> {};
+
+TEST_P(SubnegotiationE2e, KeysAfterItReachThePost) {
+  Start(e2e::InDir(dir, SCRAWLX_BINARY, Args()));
+  Post(GetParam().Sent + "ok");
+  EXPECT_EQ(Wall().back(), "ok - (john doe)");
+  ExpectCallEndsOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Telnet, SubnegotiationE2e, testing::ValuesIn(Subnegotiations()),
+                         [](const testing::TestParamInfo<Subnegotiation>& info) { return info.param.Name; });
 
 // The door with its address space limited, on a socket pair of its own:
 // the caller's end is `caller`, and no copy of the door's end is kept, so

@@ -1,6 +1,6 @@
 # The README's smallest door as a new author builds it: its C++ block and
 # its CMakeLists.txt block taken from the README's own text, built against
-# the kit installed under a scratch prefix; the README's command line to
+# the kit installed under PREFIX (this tree's, installed once per run); the README's command line to
 # run it is left beside the program for the test that runs it.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/run.cmake)
 
@@ -44,11 +44,9 @@ if(code GREATER 15)
 endif()
 
 file(REMOVE_RECURSE ${SCRATCH})
-set(prefix ${SCRATCH}/prefix)
 file(WRITE ${SCRATCH}/hello/hello.cpp "${source}")
 file(WRITE ${SCRATCH}/hello/CMakeLists.txt "${lists}")
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-run(${CMAKE_COMMAND} -S ${SCRATCH}/hello -B ${SCRATCH}/hello/build -DCMAKE_PREFIX_PATH=${prefix}
+run(${CMAKE_COMMAND} -S ${SCRATCH}/hello -B ${SCRATCH}/hello/build -DCMAKE_PREFIX_PATH=${PREFIX}
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     "-DCMAKE_CXX_FLAGS=-Wall -Wextra ${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${SCRATCH}/hello/build -j 4)
