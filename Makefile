@@ -64,11 +64,12 @@ run:
 BENCH = $(BUILD)/benchmarks
 bench:
 	@$(call configure,$(BENCH),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON)
-	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send bench-echo
+	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send bench-echo bench-posts
 	$(BENCH)/bench-interpreter
 	$(BENCH)/bench-call
 	$(BENCH)/bench-send
 	$(BENCH)/bench-echo
+	$(BENCH)/bench-posts
 
 # Both fuzzers, each for FUZZ_SECONDS: the interpreter's, and the whole
 # dialogue's. FUZZ_JOBS above 1 runs that many processes of each side by
