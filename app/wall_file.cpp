@@ -21,32 +21,51 @@ std::string FaultText(const std::string& path, std::string_view what, int error)
 // The wall file as it is named on disk (in any letter case), followed
 // through symbolic links to the file they stand for.
 std::string WallTarget() {
+  if (platform::IsPlainFile(std::string(WallFileName))) return std::string(WallFileName);  // the usual wall
   std::optional<std::string> name = platform::FindFileMatch(WallFileName);
   if (!name) name = platform::ResolvePath(WallFileName);  // a directory, say
   std::string target = platform::FollowLinks(name.value_or(std::string(WallFileName)));
   return target.empty() ? name.value_or(std::string(WallFileName)) : target;
 }
 
-// The lines as far as they could be read, and the errno value that
-// stopped the reading (0 when none did; a missing file is no error).
-std::pair<WallLines, int> ReadWallAt(const std::string& path) {
-  WallLines lines;
-  platform::TextFile file(path);
+// The wall file at `path` (WallTarget's), as far as it could be read.
+struct WallFile {
+  WallLines Lines;
+  int Error = 0;         // the errno value that stopped the reading; a missing file is none
+  bool Missing = false;  // nothing has its name
+  std::optional<unsigned> Permissions;  // the file's, to keep
+};
+
+WallFile ReadWallAt(const std::string& path) {
+  WallFile wall;
+  platform::TextFile file(path, platform::NameLookup::AsGiven);
   const platform::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
-  for (std::string& line : lines) {
+  for (std::string& line : wall.Lines) {
     if (!file.ReadLine(line, rules)) break;
     line = WallLineFromFile(line);
   }
-  return {std::move(lines), file.Error() == ENOENT ? 0 : file.Error()};
+  wall.Missing = file.Error() == ENOENT;
+  wall.Error = wall.Missing ? 0 : file.Error();
+  if (file.IsOpen()) wall.Permissions = file.Permissions();
+  return wall;
 }
 
-// Writes `wall` over the wall file, in UTF-8; the directory lock is held.
-// 0 when done, else the errno value of what failed.
-int Replace(const std::string& path, const WallLines& wall, platform::Flush flush = platform::Flush::All) {
-  platform::RemoveStaleTemps(path);
+// Writes `wall` over the wall file, in UTF-8, with `flush`; the directory
+// lock is held. 0 when done, else the errno value of what failed.
+int Replace(const std::string& path, const WallLines& wall, platform::Flush flush,
+            std::optional<unsigned> permissions) {
   WallLines stored;
   for (size_t i = 0; i < wall.size(); ++i) stored[i] = WallLineToFile(wall[i]);
-  return platform::ReplaceTextFile(path, std::span<const std::string>(stored), flush);
+  return platform::ReplaceTextFile(path, std::span<const std::string>(stored), flush, permissions);
+}
+
+// Removes what stores killed midway left beside the wall. A temporary
+// being written now belongs to a store that holds the lock, so the lock is
+// waited for first, and only when there is anything to remove.
+void ClearStaleTemps(const std::string& target) {
+  if (!platform::TempsExist(target)) return;
+  platform::DirectoryLock lock(platform::DirectoryOf(target));
+  if (lock.Held()) platform::RemoveStaleTemps(target);
 }
 
 std::string LockFault(const std::string& path, int error, int waitMs, std::string_view whatFailed) {
@@ -68,21 +87,26 @@ WallLines PlaceholderWall() {
 }
 
 void EnsureWallFile() {
-  if (FileExists(WallFileName) == 1) return;
+  if (FileExists(WallFileName) == 1) {
+    ClearStaleTemps(WallTarget());
+    return;
+  }
   // A directory or some other file of that name is no missing wall; a link
   // that leads nowhere yet is made good at its target.
   if (platform::ResolvePath(WallFileName)) return;
   std::string target = WallTarget();
   platform::DirectoryLock lock(platform::DirectoryOf(target));
+  if (!lock.Held()) return;
+  platform::RemoveStaleTemps(target);
   // Another node may have made it while this one waited for the lock.
-  if (!lock.Held() || platform::NameTaken(target)) return;
-  Replace(target, PlaceholderWall());
+  if (platform::NameTaken(target)) return;
+  if (Replace(target, PlaceholderWall(), platform::Flush::FileOnly, std::nullopt) == 0) lock.ReleaseAndFlush();
 }
 
 WallRead ReadWall() {
   const std::string target = WallTarget();
-  auto [lines, error] = ReadWallAt(target);
-  return {std::move(lines), error ? FaultText(target, "cannot be read", error) : std::string()};
+  WallFile wall = ReadWallAt(target);
+  return {std::move(wall.Lines), wall.Error ? FaultText(target, "cannot be read", wall.Error) : std::string()};
 }
 
 std::string WallWriteFault() {
@@ -102,18 +126,22 @@ WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs, what)};
   std::vector<std::string> added = addition.Take(target);
   if (added.empty()) return {false, {}};
-  WallLines old = PlaceholderWall();  // a wall removed meanwhile starts again
-  if (platform::NameTaken(target)) {
-    auto [lines, error] = ReadWallAt(target);
-    if (error) return {false, FaultText(target, what + ": cannot be read", error)};
-    old = std::move(lines);
-  }
+  WallFile old = ReadWallAt(target);
+  if (old.Error) return {false, FaultText(target, what + ": cannot be read", old.Error)};
+  if (old.Missing) old.Lines = PlaceholderWall();  // a wall removed meanwhile starts again
   const size_t count = std::min(added.size(), static_cast<size_t>(WallLineCount));
   WallLines wall;
-  for (size_t i = count; i < WallLineCount; ++i) wall[i - count] = std::move(old[i]);
+  for (size_t i = count; i < WallLineCount; ++i) wall[i - count] = std::move(old.Lines[i]);
   for (size_t i = 0; i < count; ++i) wall[WallLineCount - count + i] = std::move(added[added.size() - count + i]);
-  if (int error = Replace(target, wall, addition.Flush); error != 0) return {false, FaultText(target, what, error)};
+  // The rename is flushed once the lock is let go, so the next node need not wait for it.
+  const bool all = addition.Flush == platform::Flush::All;
+  if (int error = Replace(target, wall, all ? platform::Flush::FileOnly : addition.Flush, old.Permissions);
+      error != 0) {
+    platform::RemoveStaleTemps(target);  // what a full disk may be full of
+    return {false, FaultText(target, what, error)};
+  }
   if (addition.Stored) addition.Stored();
+  if (all) lock.ReleaseAndFlush();  // on the disk before the caller is told
   return {true, {}};
 }
 

@@ -21,7 +21,9 @@ using WallLines = std::array<std::string, WallLineCount>;
 // 15 vacancies, the credit line and the support line.
 WallLines PlaceholderWall();
 
-// Creates the wall with the placeholder lines when nothing has its name.
+// Creates the wall with the placeholder lines when nothing has its name,
+// and removes the temporary files that stores killed midway left beside
+// it. Called as the door starts.
 void EnsureWallFile();
 
 // The wall as far as it could be read, in CP437 (each line as
@@ -46,7 +48,8 @@ std::string WallWriteFault();
 // read whole is never stored over: the store fails instead, and so it does
 // when the lock is not had within `lockWaitMs` or the new wall cannot be
 // written. On a failure the old wall is left as it was, and `Fault` says
-// why ("SCRAWLX.DAT: post not stored: ...").
+// why ("SCRAWLX.DAT: post not stored: ..."). A stored line is on the disk
+// when this returns.
 struct WallStore {
   bool Stored = false;
   std::string Fault;

@@ -7,7 +7,8 @@
 // same disk in the same run.
 //
 // POSTS_SECONDS (default 20, half of them the doors') and POSTS_DOORS
-// (default 50) set its size.
+// (default 50) set its size; POSTS_DOOR names another build of the door to
+// time, for figures before and after a change.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -279,13 +280,14 @@ void SeedWall(const fs::path& wallDir, soak::WallWatch& watch) {
 
 // The door of node `n`, in `wallDir`, its caller on a socket pair.
 std::unique_ptr<e2e::Session> StartDoor(const fs::path& base, const fs::path& wallDir, int n) {
+  const char* program = std::getenv("POSTS_DOOR");
   const fs::path dir = base / ("node" + Two(n));
   fs::create_directories(dir);
   std::ofstream(dir / "DOOR32.SYS", std::ios::binary)
       << "2\r\n3\r\n38400\r\nBENCH BOARD\r\n" << n << "\r\nBench Caller " << Two(n) << "\r\nBench Caller "
       << Two(n) << "\r\n10\r\n60\r\n1\r\n" << n << "\r\n";
   e2e::Launch launch;
-  launch.Program = SCRAWLX_BINARY;
+  launch.Program = program && *program ? program : SCRAWLX_BINARY;
   launch.Args = {"scrawlx.cfg", "--dropfile=" + (dir / "DOOR32.SYS").string(), "--node=" + std::to_string(n),
                  "--socket=3"};
   launch.Dir = wallDir;

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -183,6 +185,96 @@ mode_t NewFileMode(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// flock waits without a time-out, and the stop signals restart it. So the
+// wait for a lock blocks in flock while a timer of this thread's stands
+// ready to send it LockWaitSignal, caught without SA_RESTART, which makes
+// flock return EINTR: at the deadline, or at once when a stop signal kicks
+// the timer. Once it fired it fires again every millisecond, so a signal
+// that lands just before flock blocks still cuts the wait short.
+int LockWaitSignal() { return SIGRTMAX; }
+constexpr long RefireNs = 1000000;
+
+std::atomic<bool> lockWaitArmed{false};
+timer_t lockWaitTimer{};
+
+void OnLockWaitSignal(int) {}
+
+void KickLockWait() {  // in a stop signal's handler
+  if (!lockWaitArmed.load()) return;
+  const itimerspec now{{0, RefireNs}, {0, 1}};
+  timer_settime(lockWaitTimer, 0, &now, nullptr);
+}
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The timer, its signal's handler and the kick, for one wait; all put
+// back as they were after it.
+class LockWaitTimer {
+ public:
+  explicit LockWaitTimer(int64_t timeoutNs) {
+    const int sig = LockWaitSignal();
+    struct sigaction sa {};
+    sa.sa_handler = OnLockWaitSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, &savedAction_);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, &savedMask_);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = sig;
+    event._sigev_un._tid = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+      error_ = errno;
+      return;
+    }
+    created_ = true;
+    timeoutNs = std::max<int64_t>(timeoutNs, 1);
+    const itimerspec first{{0, RefireNs}, {timeoutNs / 1000000000, timeoutNs % 1000000000}};
+    timer_settime(timer_, 0, &first, nullptr);
+    lockWaitTimer = timer_;
+    lockWaitArmed = true;
+    SetStopKick(KickLockWait);
+  }
+  ~LockWaitTimer() {
+    SetStopKick(nullptr);
+    lockWaitArmed = false;
+    if (created_) timer_delete(timer_);
+    pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+    sigaction(LockWaitSignal(), &savedAction_, nullptr);
+  }
+  LockWaitTimer(const LockWaitTimer&) = delete;
+  LockWaitTimer& operator=(const LockWaitTimer&) = delete;
+
+  int Error() const { return error_; }
+
+ private:
+  struct sigaction savedAction_ {};
+  sigset_t savedMask_{};
+  timer_t timer_{};
+  bool created_ = false;
+  int error_ = 0;
+};
+
+// Blocks in flock for the lock on `fd` until it is had (0), `timeoutMs`
+// pass (ETIMEDOUT) or a stop signal comes (EINTR).
+int WaitForLock(int fd, int timeoutMs) {
+  const int64_t timeoutNs = int64_t{timeoutMs} * 1000000, deadline = MonotonicNs() + timeoutNs;
+  LockWaitTimer timer(timeoutNs);
+  if (timer.Error()) return timer.Error();
+  for (;;) {
+    if (StopSignalled()) return EINTR;
+    if (MonotonicNs() >= deadline) return ETIMEDOUT;
+    if (flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
 void SyncDirectory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -215,7 +307,11 @@ bool DosNameMatches(std::string_view pattern, std::string_view name) {
   return MatchPart(patternName, nameName) && MatchPart(patternExt, nameExt);
 }
 
-TextFile::TextFile(std::string_view name) {
+TextFile::TextFile(std::string_view name, NameLookup lookup) {
+  if (lookup == NameLookup::AsGiven) {
+    Open(std::string(name));
+    return;
+  }
   auto path = Resolve(name, Want::RegularFile);
   if (!path) {
     // Something else of that name is there: say what it is.
@@ -226,14 +322,20 @@ TextFile::TextFile(std::string_view name) {
                                            : EINVAL;
     return;
   }
-  fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  Open(*path);
+}
+
+void TextFile::Open(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hold it up
   struct stat st {};
   if (fd_ < 0) {
     error_ = errno;
   } else if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = EINVAL;
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd_);
     fd_ = -1;
+  } else {
+    permissions_ = st.st_mode & 07777;
   }
 }
 
@@ -310,35 +412,36 @@ DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
     error_ = errno;
     return;
   }
-  int64_t deadline = MonotonicMs() + timeoutMs;
-  for (;;) {
-    if (StopSignalled()) {
-      error_ = EINTR;
-      return;
-    }
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      held_ = true;
-      return;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      error_ = errno;
-      return;
-    }
-    int64_t left = deadline - MonotonicMs();
-    if (left <= 0) {
-      error_ = ETIMEDOUT;
-      return;
-    }
-    // Short steps: flock has no wait with a time-out; a signal cuts it short.
-    WaitFdOrSignal(-1, 0, static_cast<int>(std::min<int64_t>(left, 5)));
+  if (StopSignalled()) {
+    error_ = EINTR;
+    return;
   }
+  // Free most of the time: no timer for that.
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    held_ = true;
+    return;
+  }
+  if (errno != EWOULDBLOCK && errno != EINTR) {
+    error_ = errno;
+    return;
+  }
+  error_ = timeoutMs > 0 ? WaitForLock(fd_, timeoutMs) : ETIMEDOUT;
+  held_ = error_ == 0;
 }
 
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
 }
 
-int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush) {
+void DirectoryLock::ReleaseAndFlush() {
+  if (!held_) return;
+  held_ = false;
+  flock(fd_, LOCK_UN);
+  fsync(fd_);
+}
+
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush,
+                    std::optional<unsigned> permissions) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
@@ -348,7 +451,8 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines,
   int fd = mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = 0;
-  if (fchmod(fd, NewFileMode(path)) != 0 || !WriteAll(fd, content) || (flush != Flush::None && fsync(fd) != 0)) error = errno;
+  const mode_t mode = permissions ? static_cast<mode_t>(*permissions) : NewFileMode(path);
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, content) || (flush != Flush::None && fsync(fd) != 0)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error == 0) {
@@ -375,18 +479,33 @@ std::string FollowLinks(const std::string& path) {
 
 bool IsRegularFile(const std::string& path) { return Is(path, Want::RegularFile); }
 
+bool IsPlainFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool NameTaken(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
-void RemoveStaleTemps(const std::string& path) {
-  std::string dir = DirectoryOf(path);
+namespace {
+
+// The names of the temporary files of replaces of `path`, in its directory.
+std::vector<std::string> TempsOf(const std::string& path) {
   std::string prefix = BaseOf(path) + std::string(TempSuffix);
-  auto stale = EntriesOf(dir, [&](std::string_view e) {
+  return EntriesOf(DirectoryOf(path), [&](std::string_view e) {
     return e.size() == prefix.size() + 6 && SameIgnoringCase(e.substr(0, prefix.size()), prefix);
   });
-  for (const std::string& n : stale) unlink(Join(dir, n).c_str());
+}
+
+}  // namespace
+
+bool TempsExist(const std::string& path) { return !TempsOf(path).empty(); }
+
+void RemoveStaleTemps(const std::string& path) {
+  std::string dir = DirectoryOf(path);
+  for (const std::string& n : TempsOf(path)) unlink(Join(dir, n).c_str());
 }
 
 std::string DirectoryOf(const std::string& path) {

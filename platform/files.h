@@ -38,12 +38,16 @@ struct LineRules {
   size_t MaxBytes = std::string::npos;
 };
 
+// How a name is taken: resolved as DOS would (see ResolvePath), or as a
+// path that is already resolved (symbolic links are still followed).
+enum class NameLookup { AnyCase, AsGiven };
+
 // A text file open for reading, line by line; a last line without an end
 // still counts. Lines hold any bytes (NUL included) as they are.
 class TextFile {
  public:
   // Opens the regular file that `name` resolves to; see IsOpen and Error.
-  explicit TextFile(std::string_view name);
+  explicit TextFile(std::string_view name, NameLookup lookup = NameLookup::AnyCase);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -54,6 +58,8 @@ class TextFile {
   // has it is a directory, a symbolic link that loops or another kind of
   // file); 0 while all is well.
   int Error() const { return error_; }
+  // The open file's permission bits (0 when it is not open).
+  unsigned Permissions() const { return permissions_; }
   // The next line into `line`; false at the end of the file (or on a read
   // error), leaving `line` empty.
   bool ReadLine(std::string& line, const LineRules& rules = {});
@@ -63,9 +69,11 @@ class TextFile {
 
  private:
   bool Fill();
+  void Open(const std::string& path);
 
   int fd_ = -1;
   int error_ = 0;
+  unsigned permissions_ = 0;
   std::string buffer_;  // bytes read and not yet taken, from pos_
   size_t pos_ = 0;
   bool eof_ = false;
@@ -76,12 +84,14 @@ class TextFile {
 // none when it cannot be opened).
 std::vector<std::string> ReadTextLines(std::string_view name, size_t most);
 
-// An exclusive lock on a directory, held from construction to destruction.
-// The lock is on the directory itself, so renames inside it keep it.
+// An exclusive lock on a directory (flock), held from construction to
+// destruction or Release. The lock is on the directory itself, so renames
+// inside it keep it.
 class DirectoryLock {
  public:
-  // Waits up to `timeoutMs` for the lock; see Held.
-  // A stop signal ends the wait at once.
+  // Waits up to `timeoutMs` for the lock, blocked in the kernel: the lock
+  // is had as soon as its holder lets it go; see Held. A stop signal ends
+  // the wait at once.
   explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs);
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
@@ -93,6 +103,10 @@ class DirectoryLock {
   // Why it is not held: an errno value from opening or locking the
   // directory, ETIMEDOUT after the wait, EINTR after a stop signal.
   int Error() const { return error_; }
+  // Lets the lock go, then flushes the directory to disk: what was renamed
+  // in it under the lock is durable when this returns, and the next holder
+  // does not wait for the flush.
+  void ReleaseAndFlush();
 
  private:
   int fd_ = -1;
@@ -107,11 +121,16 @@ class DirectoryLock {
 // old file untouched. Callers hold the directory's lock. `flush` says
 // what reaches the disk before the call returns: the file and the rename
 // (All); the file, so that a crash of the machine leaves the old file or
-// the new, perhaps the old (FileOnly); nothing, for a file that may be
-// lost with the machine's power, never with the program (None).
+// the new, perhaps the old (FileOnly: a caller that lets its lock go
+// first flushes the rename after, see DirectoryLock::ReleaseAndFlush);
+// nothing, for a file that may be lost with the machine's power, never
+// with the program (None). The new file's permission bits are
+// `permissions`, by default the old file's (0666 less the umask when there
+// is none).
 inline constexpr std::string_view TempSuffix = ".tmp.";
 enum class Flush { All, FileOnly, None };
-int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All);
+int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All,
+                    std::optional<unsigned> permissions = std::nullopt);
 
 // The file that `path` stands for: symbolic links at its end followed
 // (relative ones from the link's directory) to what is not a link, which
@@ -121,9 +140,16 @@ std::string FollowLinks(const std::string& path);
 // True when `path` (links followed) is a regular file.
 bool IsRegularFile(const std::string& path);
 
+// True when `path` itself is a regular file, no symbolic link.
+bool IsPlainFile(const std::string& path);
+
 // True when something, of any kind, has the name `path` (a link that
 // leads nowhere included).
 bool NameTaken(const std::string& path);
+
+// Whether temporary files of a replace of `path` are there: one killed
+// midway, or one in progress.
+bool TempsExist(const std::string& path);
 
 // Removes the temporary files that a replace of `path` killed midway left
 // behind. Only safe under the directory's lock.

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <initializer_list>
@@ -18,6 +19,7 @@ volatile sig_atomic_t terminalKeysToChild = 0;
 // A signal writes a byte here, so a wait that is about to block in poll()
 // wakes even when the signal came just before it.
 int wakeRead = -1, wakeWrite = -1;
+std::atomic<void (*)()> stopKick{nullptr};
 
 // The terminal's own SIGINT and SIGQUIT come from the kernel (SI_KERNEL);
 // those sent with kill() or by a board come from a process.
@@ -29,6 +31,7 @@ void OnStopSignal(int sig, siginfo_t* info, void*) {
   if (terminalKeysToChild && FromTerminalKeys(sig, info)) return;  // the sysop's Ctrl-C, for the shell
   if (stopSignal == 0) stopSignal = sig;  // the first one says why the door stops
   WakeWaits();
+  if (void (*kick)() = stopKick.load()) kick();
 }
 
 int64_t MonotonicMs() {
@@ -50,7 +53,7 @@ void InstallStopSignals() {
   sa.sa_sigaction = OnStopSignal;
   sigemptyset(&sa.sa_mask);
   // Restarting is safe: no wait of the door blocks in a call a signal must
-  // cut short; each polls the self-pipe below or is bounded.
+  // cut short; each polls the self-pipe below, is bounded, or has a kick.
   sa.sa_flags = SA_RESTART | SA_SIGINFO;
   // SIGINT and SIGQUIT, sent by a board or a sysop's kill, end the call
   // as SIGTERM does: a whole post, terminals restored.
@@ -73,6 +76,8 @@ void WakeWaits() {
   }
   errno = saved;
 }
+
+void SetStopKick(void (*kick)()) { stopKick.store(kick); }
 
 void DrainSignalWake() {
   char buf[64];

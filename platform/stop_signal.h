@@ -19,6 +19,10 @@ int SignalWakeFd();
 void SetTerminalKeysToChild(bool on);
 // Wakes waits as a signal does (signal handlers call it).
 void WakeWaits();
+// A wait blocked in a call that the self-pipe cannot wake (flock) sets a
+// kick for as long as it blocks: a stop signal's handler calls it, so it
+// must be safe in a signal handler. nullptr clears it.
+void SetStopKick(void (*kick)());
 // Empties the self-pipe.
 void DrainSignalWake();
 // Blocks up to `timeoutMs` on `fd` (skipped when negative) for `events`

@@ -1,11 +1,21 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/fexist.h"
+#include "platform/stop_signal.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -135,6 +145,74 @@ TEST(TextFile, BytesComeAsTheyAreInWholePiecesAcrossReads) {
   }
   EXPECT_EQ(got, bytes);
   EXPECT_EQ(platform::TextFile(dir / "missing").ReadBytes(piece), 0u);
+}
+
+// How a wait for a held lock ends, each in a child process (the stop
+// signals, once installed, stay so): the lock is had as its holder lets it
+// go, or the wait ends at its deadline or at a stop signal that comes
+// before or during it. Nothing of the wait outlives it: its timer signal,
+// still coming once the handler is put back, would kill the child.
+TEST(DirectoryLock, AWaitEndsWhenTheLockIsFreedAtTheDeadlineOrAtAStopSignal) {
+  struct Case {
+    const char* name;
+    int waitMs, freeAfterMs, signalAfterMs;  // -1: never
+    int error;
+    int leastMs;
+  };
+  const Case cases[] = {
+      {"freed", 10000, 150, -1, 0, 100},
+      {"deadline", 300, -1, -1, ETIMEDOUT, 290},
+      {"stop signal during the wait", 10000, -1, 150, EINTR, 100},
+      {"stop signal before it", 10000, -1, 0, EINTR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // another node is storing
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(held);  // the lock stays the parent's alone
+      platform::InstallStopSignals();
+      if (c.signalAfterMs == 0) raise(SIGTERM);
+      const auto start = std::chrono::steady_clock::now();
+      platform::DirectoryLock lock(dir.Path(), c.waitMs);
+      const auto took = std::chrono::steady_clock::now() - start;
+      int got[3] = {lock.Error(), lock.Held(),
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())};
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      struct sigaction after {};
+      sigaction(SIGRTMAX, nullptr, &after);
+      _exit(write(report[1], got, sizeof got) == sizeof got && after.sa_handler == SIG_DFL ? 0 : 1);
+    }
+    close(report[1]);
+    if (c.freeAfterMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.freeAfterMs));
+      close(held);
+      held = -1;
+    }
+    if (c.signalAfterMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.signalAfterMs));
+      kill(pid, SIGTERM);
+    }
+    pollfd done{report[0], POLLIN, 0};
+    const bool ended = poll(&done, 1, 3000) == 1;
+    EXPECT_TRUE(ended) << "the wait outlived its end";
+    if (!ended) kill(pid, SIGKILL);
+    int got[3] = {-1, -1, -1};
+    EXPECT_EQ(read(report[0], got, sizeof got), static_cast<ssize_t>(sizeof got));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(report[0]);
+    if (held >= 0) close(held);
+    EXPECT_EQ(got[0], c.error);
+    EXPECT_EQ(got[1], c.error == 0);
+    EXPECT_GE(got[2], c.leastMs);
+    EXPECT_LT(got[2], 2000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "left something behind: status " << status;
+  }
 }
 
 TEST(LogLine, SkipsStandardErrorWhenItIsTheCallersStream) {

@@ -79,12 +79,16 @@ TEST_F(WallFileTest, CreatedWhenMissingThenEachPostPushesTheOldestOff) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
 }
 
-TEST_F(WallFileTest, AnExistingWallIsLeftAloneWhateverItsLetterCase) {
+TEST_F(WallFileTest, AnExistingWallIsKeptWhateverItsLetterCaseWithItsPermissions) {
   dir.Write("scrawlx.dat", "mine\n");
+  chmod((dir / "scrawlx.dat").c_str(), 0640);
   scrawlx::EnsureWallFile();
   EXPECT_EQ(dir.Read("scrawlx.dat"), "mine\n");
   ASSERT_TRUE(scrawlx::StoreWallLine("new").Stored);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"scrawlx.dat"});
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "scrawlx.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(WallFileTest, ShortWallReadsEmptyLinesAndIsStoredWithSeventeen) {
@@ -103,14 +107,6 @@ TEST_F(WallFileTest, ShortWallReadsEmptyLinesAndIsStoredWithSeventeen) {
   EXPECT_EQ(lines[16], "four");
 }
 
-TEST_F(WallFileTest, StaleTemporaryFilesAreRemovedByTheNextStore) {
-  scrawlx::EnsureWallFile();
-  dir.Write("SCRAWLX.DAT.tmp.Ab12Cd", "half a wall");
-  dir.Write("SCRAWLX.DAT.notes", "kept");
-  ASSERT_TRUE(scrawlx::StoreWallLine("after a crash").Stored);
-  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"SCRAWLX.DAT", "SCRAWLX.DAT.notes"}));
-}
-
 // Runs `child` in a forked process; its exit status.
 template <typename Child>
 int InChild(Child child) {
@@ -121,9 +117,22 @@ int InChild(Child child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A store killed midway leaves its temporary file: the next door to start
+// removes it (and so does a store that fails, below).
+TEST_F(WallFileTest, StaleTemporaryFilesAreRemovedWhenADoorStarts) {
+  scrawlx::EnsureWallFile();
+  dir.Write("SCRAWLX.DAT.tmp.Ab12Cd", "half a wall");
+  dir.Write("SCRAWLX.DAT.notes", "kept");
+  scrawlx::EnsureWallFile();
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"SCRAWLX.DAT", "SCRAWLX.DAT.notes"}));
+}
+
+// The failed store also removes what earlier stores killed midway left: a
+// full disk may be full of them.
 TEST_F(WallFileTest, AStoreThatCannotBeWrittenLeavesTheOldWall) {
   scrawlx::EnsureWallFile();
   std::string before = dir.Read("SCRAWLX.DAT");
+  dir.Write("scrawlx.dat.TMP.xY34zW", "half a wall");
   int status = InChild([] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit small{100, 100};  // the new wall does not fit
@@ -184,6 +193,7 @@ TEST_F(WallFileTest, AWriterKilledAtAnyMomentLeavesTheOldWallOrTheNew) {
     for (const std::string& line : lines)
       EXPECT_TRUE(known.count(line) || line.starts_with("round ")) << line;
   }
+  scrawlx::EnsureWallFile();  // the next door to start
   ASSERT_TRUE(scrawlx::StoreWallLine("survivor").Stored);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
   EXPECT_EQ(scrawlx::ReadWall().Lines[16], "survivor");
@@ -265,6 +275,7 @@ TEST_F(WallFileTest, AWallLinkedFromAnotherDirectoryIsStoredThroughTheLink) {
   scrawlx::EnsureWallFile();  // the link leads nowhere yet: its target is made
   ASSERT_TRUE(std::filesystem::is_regular_file(dir / "shared/SCRAWLX.DAT"));
   dir.Write("shared/SCRAWLX.DAT.tmp.Ab12Cd", "half a wall");
+  scrawlx::EnsureWallFile();  // the next door to start
   ASSERT_TRUE(scrawlx::StoreWallLine("through the link").Stored);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "node1/SCRAWLX.DAT"));
   EXPECT_EQ(FileLines("shared/SCRAWLX.DAT").back(), "through the link");
