@@ -1,6 +1,7 @@
 #include "doorkit/call/key_input.h"
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/key_reader.h"
 #include "doorkit/call/line_events.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdog_poll.h"
@@ -21,6 +22,21 @@ std::string CursorKey(char final) {
     case 'K': return KeyEnd;
     default: return {};
   }
+}
+
+// DoorReadKey's table: the six plain "ESC [ letter" forms; an Escape
+// followed at once by a byte that begins no sequence takes that byte with it.
+std::string CallerKeyText(Door& door, const CallerKey& key) {
+  switch (key.Type) {
+    case CallerKey::Kind::None: return {};
+    case CallerKey::Kind::Byte: return std::string(1, key.Byte);
+    case CallerKey::Kind::Escape:
+      if (!key.Followed) return std::string(1, Escape);
+      ReadCallerByte(door);
+      return {};
+    case CallerKey::Kind::Sequence: return key.Introducer == '[' && key.Plain ? CursorKey(key.Final) : std::string{};
+  }
+  return {};
 }
 
 bool IsKeyText(const std::string& key) {
@@ -54,16 +70,10 @@ std::string DoorReadKey(Door& door) {
 }
 
 std::string DoorReadKeyOrEscape(Door& door) {
-  std::string key = DoorPollKey(door);
-  if (key.size() == 1 && key[0] == Escape) {
-    WaitTicks(door, 1);
-    if (!InputWaiting(door)) return key;  // Escape alone
-    if (DoorGetKey(door) != "[") return {};
-    std::string final = DoorGetKey(door);
-    return final.size() == 1 ? CursorKey(final[0]) : std::string{};
-  }
-  if (key.size() == 2 && !IsKeyText(key)) return {};
-  return key;
+  EitherKey key = PollEitherKey(door, door.Os.Sys.MsToTicks(1));
+  if (key.Local.size() == 2 && !IsKeyText(key.Local)) return {};
+  if (!key.Local.empty()) return key.Local;
+  return CallerKeyText(door, key.Caller);
 }
 
 int InputWaiting(Door& door) {
@@ -78,12 +88,6 @@ int InputWithin(Door& door, int ticks) {
     if (CallerByteWaiting(door) || DoorKeyWaiting(door)) return 1;
   }
   return 0;
-}
-
-bool AwaitCallerByteWatched(Door& door, int ms) {
-  StatusUpdate(door, 0);
-  WatchdogPoll(door);
-  return AwaitCallerByte(door, ms);
 }
 
 }  // namespace doorkit

@@ -28,7 +28,9 @@ inline bool IsBackspaceKey(std::string_view key) { return key == "\b" || key == 
 std::string DoorPollKey(Door& door);
 // Waits for a key (the watchdogs running) and returns it.
 std::string DoorGetKey(Door& door);
-// Returns the next key with the caller's ANSI cursor keys as key texts; may be empty.
+// Returns the next key with the caller's ANSI cursor keys as key texts; may be
+// empty. A caller's escape sequence is read whole: one the table does not
+// name (ESC [ 3 ~, ESC O P...) gives the empty text and leaves no byte behind.
 std::string DoorReadKey(Door& door);
 // The same, but Escape pressed alone is returned as itself ("\x1B").
 std::string DoorReadKeyOrEscape(Door& door);
@@ -36,9 +38,5 @@ std::string DoorReadKeyOrEscape(Door& door);
 int InputWaiting(Door& door);
 // Waits up to `ticks` ticks for a key; returns 1 when one waits, else 0.
 int InputWithin(Door& door, int ticks);
-// Waits up to `ms` for the caller's next byte, as every wait of the kit
-// waits: the status line ticks and the watchdogs poll first, so the time
-// limit and the sysop's keys act during it. Whether a byte waits.
-bool AwaitCallerByteWatched(Door& door, int ms);
 
 }  // namespace doorkit

@@ -30,6 +30,10 @@ TEST_F(KeyInputTest, ReadKeyDecodesTheCallersCursorKeys) {
       {"\x1B[A", doorkit::KeyUp},    {"\x1B[B", doorkit::KeyDown}, {"\x1B[C", doorkit::KeyRight},
       {"\x1B[D", doorkit::KeyLeft},  {"\x1B[H", doorkit::KeyHome}, {"\x1B[K", doorkit::KeyEnd},
       {"\x1B[Z", ""},                {"\x1Bx", ""},                 {"q", "q"},
+      // Sequences the table does not name are read whole: none leaves its
+      // tail ("~", "1~", ";5A") to be read as typing.
+      {"\x1B[1~", ""},               {"\x1B[3~", ""},               {"\x1B[11~", ""},
+      {"\x1B[1;5A", ""},             {"\x1BOA", ""},                {"\x1B[F", ""},
   };
   for (const auto& [bytes, key] : cases) {
     fake.caller->Type(bytes);
@@ -50,6 +54,16 @@ TEST_F(KeyInputTest, ASequenceArrivingWithinTheTickStillDecodes) {
   fake.caller->Type("\x1B");
   fake.system.After(1, [this] { fake.caller->Type("[B"); });
   EXPECT_EQ(doorkit::DoorReadKey(door), doorkit::KeyDown);
+}
+
+// ESC [ and nothing more for three seconds: the sequence gets about a
+// second, and what comes after it is typing.
+TEST_F(KeyInputTest, AStalledSequenceEndsAfterASecond) {
+  fake.caller->Type("\x1B[");
+  fake.system.After(54, [this] { fake.caller->Type("A"); });
+  EXPECT_EQ(doorkit::DoorReadKey(door), "");
+  EXPECT_LE(fake.system.Elapsed(), 20);
+  EXPECT_EQ(doorkit::DoorGetKey(door), "A");
 }
 
 TEST_F(KeyInputTest, ReadKeyPassesTheSevenKeyTextsAndDropsOtherExtendedKeys) {

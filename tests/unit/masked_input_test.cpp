@@ -84,6 +84,9 @@ TEST_F(MaskedInputTest, PlacesTakeOnlyTheirKindOfKey) {
       {"a", "\x8Ex\r", "x"},  // only A-Z count as letters
       {"(-)", "\r", "(-)"},  // no places: Enter gives the mask
       {"9-9", "12\x7F" "3\r", "1-3"},  // DEL steps back as Backspace does
+      // A VT Home or Delete, a function key or a modified arrow is read
+      // whole: none leaves "~" or ";5A" to fill the places.
+      {"xxx", "a\x1B[1~b\x1B[3~\x1B[15~\x1B[1;5Ac\r", "abc"},
   };
   for (const Case& c : cases) {
     fake.caller->Type(c.typed);

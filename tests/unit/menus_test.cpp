@@ -54,6 +54,7 @@ TEST_F(LightBarTest, KeysMoveAndChoose) {
       {"1\x1B[H\r", 1},         // Home
       {"17\r", 1},
       {"xz!\x1B[C\r", 1},       // other keys do nothing
+      {"\x1B[11~\x1B[1;2P\r", 1},  // F1 leaves no "1" (End), Shift-F1 no "P" (Post)
   };
   for (const auto& [typed, item] : cases) {
     fake.caller->Type(typed);
