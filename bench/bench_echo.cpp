@@ -56,7 +56,8 @@ double CallMs(const fs::path& dir, const std::vector<std::string>& extra) {
     dup2(pair[1], 3);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    std::vector<std::string> args = {SCRAWLX_BINARY, "scrawlx.cfg", "--socket=3", "--encoding=cp437"};
+    std::vector<std::string> args = {SCRAWLX_BINARY, "scrawlx.cfg", "--socket=3", "--encoding=cp437",
+                                     "--size=80x24"};  // no question: only the call is timed
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
