@@ -95,7 +95,7 @@ bool IsBarred(std::string_view userName) {
 void AdmitCaller(App& app, doorkit::Door& door) {
   app.Os.Video.CursorVisible = false;
   app.Port = PortSettings{};
-  doorkit::DoorOpen(door, app.Call, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+  doorkit::DoorOpen(door, app.Settings, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
   doorkit::DoorAddTimer(door, ClockSeconds, [&app] { StatusClockTick(app); });
   doorkit::DoorClearScreen(door);
   app.Out.WindowTop = 1;

@@ -36,7 +36,7 @@ struct App {
   platform::Platform Os;
   doorkit::LocalText Out;  // the direct local output's colour
   CallSetup Setup;
-  doorkit::DoorCall Call;
+  doorkit::DoorCall Settings;  // what DoorOpen gets, as door.Settings holds it
   PortSettings Port;  // passed to DoorOpen, which may rewrite PortMode
   CallLog Log;
   EchoCall Echo;

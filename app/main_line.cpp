@@ -37,7 +37,7 @@ void RunStartup(App& app, const CommandLine& line) {
   if (app.Setup.LocalMode) SetLocalValues(app.Setup);
   ReadConfigFile(app);
   ReadDropFile(app);
-  app.Call = FillDoorCall(app.Setup);
+  app.Settings = FillDoorCall(app.Setup);
 }
 
 }  // namespace scrawlx

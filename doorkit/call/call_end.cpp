@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "doorkit/call/call_endings.h"
+#include "doorkit/call/call_end_internal.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/call/status_row.h"
 #include "doorkit/output/local_screen.h"

@@ -7,10 +7,10 @@
 
 #include "doorkit/call/call_clock.h"
 #include "doorkit/call/key_input.h"
-#include "doorkit/call/line_events.h"
+#include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/repaint.h"
 #include "doorkit/call/status_line.h"
-#include "doorkit/call/watchdog_poll.h"
+#include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"

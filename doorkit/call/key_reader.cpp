@@ -4,9 +4,9 @@
 
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/clock_count.h"
-#include "doorkit/call/line_events.h"
+#include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/status_line.h"
-#include "doorkit/call/watchdog_poll.h"
+#include "doorkit/call/watchdogs_internal.h"
 
 namespace doorkit {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/deadlines.h"
-#include "doorkit/call/line_events.h"
+#include "doorkit/call/line_io_internal.h"
 #include "doorkit/output/caller_text.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_path.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "doorkit/call/call_endings.h"
+#include "doorkit/call/call_end_internal.h"
 #include "doorkit/call/chat_shell.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/status_line.h"
-#include "doorkit/call/watchdog_poll.h"
+#include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/interpreter.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "doorkit/call/call_end.h"
-#include "doorkit/call/call_endings.h"
+#include "doorkit/call/call_end_internal.h"
 #include "doorkit/call/clock_count.h"
-#include "doorkit/call/timer_run.h"
+#include "doorkit/call/timers_internal.h"
 #include "doorkit/call/timers.h"
 
 namespace doorkit {

@@ -1,7 +1,7 @@
 #include "doorkit/call/timers.h"
 
 #include "doorkit/call/clock_count.h"
-#include "doorkit/call/timer_run.h"
+#include "doorkit/call/timers_internal.h"
 
 namespace doorkit {
 

@@ -1,14 +1,14 @@
 #include "doorkit/call/watchdogs.h"
 
-#include "doorkit/call/call_endings.h"
+#include "doorkit/call/call_end_internal.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/deadlines.h"
-#include "doorkit/call/line_events.h"
+#include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/call/status_line.h"
-#include "doorkit/call/watchdog_poll.h"
+#include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {

@@ -126,7 +126,7 @@ std::string DoorStartRead(DoorStartup& start) {
   }
   if (!start.DropFileRead) start.Caller.Name = line.LocalMode ? "Sysop" : "Guest";
   if (line.Node >= 0) start.Caller.Node = line.Node;
-  start.Call = DoorCallFor(start.Caller, line.LocalMode);
+  start.Settings = DoorCallFor(start.Caller, line.LocalMode);
   return {};
 }
 
@@ -180,7 +180,7 @@ Door& DoorStart::Open() {
   std::string name(Setup.Program->Name);
   if (std::string error = DoorStartStream(*door_, Setup.Line.Switches, Setup.Caller, name); !error.empty())
     DoorStartFailed(Setup, Os(), error);
-  DoorOpen(*door_, Setup.Call, Setup.PortMode, Setup.FlowControl, Setup.IrqLine);
+  DoorOpen(*door_, Setup.Settings, Setup.PortMode, Setup.FlowControl, Setup.IrqLine);
   return *door_;
 }
 

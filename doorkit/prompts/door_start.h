@@ -30,7 +30,7 @@ struct DoorStartup {
   DoorCommandLine Line;
   DoorCaller Caller;  // the drop file's caller; without one "Sysop" (local) or "Guest"
   bool DropFileRead = false;
-  DoorCall Call;  // the settings DoorOpen gets: the caller's, with the usual defaults
+  DoorCall Settings;  // the settings DoorOpen gets: the caller's, with the usual defaults
   int16_t PortMode = 0, FlowControl = 2, IrqLine = 0;  // DoorOpen's three numbers
   // Shows a start-up error the door's own way; the program then ends with
   // status 1 if the hook has not ended it. Unset: the kit shows the message
@@ -45,7 +45,7 @@ DoorStartup DoorStartParse(int argc, const char* const* argv, const DoorProgram&
 
 // Stage 2: a command-line error ends the start; the drop file of
 // --dropfile is read (none in a local run), --node stands over its node,
-// and Call is filled from the caller (DoorCallFor). The start-up message,
+// and Settings is filled from the caller (DoorCallFor). The start-up message,
 // or the empty text.
 std::string DoorStartRead(DoorStartup& start);
 
@@ -72,7 +72,7 @@ class DoorStart {
   DoorStart(const DoorStart&) = delete;
   DoorStart& operator=(const DoorStart&) = delete;
 
-  // Stage 2, once: after it a door may change Setup.Call before Open.
+  // Stage 2, once: after it a door may change Setup.Settings before Open.
   void Read();
   // Stages 2 (unless run) and 3, then DoorOpen; any error ends the program
   // as DoorStartFailed does. The open call's door.

@@ -4,7 +4,7 @@
 
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/key_input.h"
-#include "doorkit/call/line_events.h"
+#include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"

@@ -114,9 +114,9 @@ constexpr doorkit::DoorProgram Program{"kitdemo", "1.0"};
 int main(int argc, char** argv) {
   doorkit::DoorStart start(argc, argv, Program);
   start.Read();
-  DemoTexts(start.Setup.Call);
+  DemoTexts(start.Setup.Settings);
   Door& door = start.Open();
-  const int minutes = doorkit::TextNumber(start.Setup.Call.Text(TextId::MinutesText));
+  const int minutes = doorkit::TextNumber(start.Setup.Settings.Text(TextId::MinutesText));
 
   const std::string dir = doorkit::ProgramDirectory(door);
   const std::vector<std::string> items{"Boxes",     "Masked input", "Choose from a bar", "Screen file",

@@ -7,7 +7,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/encoding_question.h"
-#include "doorkit/call/watchdog_poll.h"
+#include "doorkit/call/watchdogs_internal.h"
 
 namespace {
 

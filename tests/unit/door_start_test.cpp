@@ -46,7 +46,7 @@ TEST(DoorStart, TheDropFilesCallerFillsTheCall) {
   dir.Write("node4/DOOR.SYS", DoorSys());
   Started s = Read("--dropfile=" + dir / "node4/DOOR.SYS" + " --socket=3");
   ASSERT_EQ(s.error, "");
-  const doorkit::DoorCall& call = s.start.Call;
+  const doorkit::DoorCall& call = s.start.Settings;
   EXPECT_EQ(s.start.Caller.Name, "Jane Caller");
   EXPECT_EQ(s.start.Caller.Node, 4);
   EXPECT_EQ(call.Text(TextId::MinutesText), "60");
@@ -64,7 +64,7 @@ TEST(DoorStart, TheDropFilesCallerFillsTheCall) {
 
   EXPECT_EQ(Read("--dropfile=" + dir / "node4/DOOR.SYS" + " --node=9 --socket=3").start.Caller.Node, 9);
   dir.Write("plain/DOOR.SYS", DoorSys("NG"));
-  EXPECT_EQ(Read("--dropfile=" + dir / "plain/DOOR.SYS").start.Call.Text(TextId::GraphicsText), "0");
+  EXPECT_EQ(Read("--dropfile=" + dir / "plain/DOOR.SYS").start.Settings.Text(TextId::GraphicsText), "0");
 }
 
 TEST(DoorStart, WithoutADropFile) {
@@ -83,10 +83,10 @@ TEST(DoorStart, WithoutADropFile) {
     Started s = Read(c.line);
     ASSERT_EQ(s.error, "") << c.line;
     EXPECT_EQ(s.start.Caller.Name, c.name) << c.line;
-    EXPECT_EQ(s.start.Call.Text(TextId::ConnectionText), c.connection) << c.line;
-    EXPECT_EQ(s.start.Call.Text(TextId::PortText), c.port) << c.line;
-    EXPECT_EQ(s.start.Call.Text(TextId::MinutesText), "60") << c.line;
-    EXPECT_EQ(s.start.Call.Number(NumberId::ScreenRows), 24) << c.line;
+    EXPECT_EQ(s.start.Settings.Text(TextId::ConnectionText), c.connection) << c.line;
+    EXPECT_EQ(s.start.Settings.Text(TextId::PortText), c.port) << c.line;
+    EXPECT_EQ(s.start.Settings.Text(TextId::MinutesText), "60") << c.line;
+    EXPECT_EQ(s.start.Settings.Number(NumberId::ScreenRows), 24) << c.line;
   }
 }
 

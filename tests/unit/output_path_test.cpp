@@ -6,7 +6,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "doorkit/call/call_endings.h"
+#include "doorkit/call/call_end_internal.h"
 
 namespace {
 

@@ -160,7 +160,7 @@ TEST_F(StartupTest, LocalRunFromThreeLines) {
   EXPECT_EQ(s.PortText, "0");
   EXPECT_EQ(s.GraphicsText, "1");
   EXPECT_EQ(s.MinutesText, "300");
-  EXPECT_EQ(app->Call.Text(doorkit::TextId::PortText), "0");
+  EXPECT_EQ(app->Settings.Text(doorkit::TextId::PortText), "0");
   EXPECT_EQ(fake.console.draws, 0);  // nothing shown before admission
 }
 

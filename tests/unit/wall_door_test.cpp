@@ -37,7 +37,7 @@ class WallDoorTest : public ::testing::Test {
     s.PortText = "1";
     s.GraphicsText = "1";
     s.MinutesText = "60";
-    app.Call = scrawlx::FillDoorCall(s);
+    app.Settings = scrawlx::FillDoorCall(s);
     door.Call.ForcedScreen = doorkit::UsualScreen;  // no question about the size first
   }
   using CallSetup = scrawlx::CallSetup;
@@ -135,7 +135,7 @@ TEST_F(WallDoorTest, BarredSysopIsRefusedInALocalRunToo) {
   dir.Write("BADUSERS.TXT", "the sysop\r\n");
   app.Setup.UserName = app.Setup.SysopName;
   app.Setup.PortText = "0";
-  app.Call = scrawlx::FillDoorCall(app.Setup);
+  app.Settings = scrawlx::FillDoorCall(app.Setup);
   fake.serial.Attach(nullptr);
   std::string shown;
   fake.system.After(5, [&] {
@@ -147,7 +147,7 @@ TEST_F(WallDoorTest, BarredSysopIsRefusedInALocalRunToo) {
 }
 
 TEST_F(WallDoorTest, BarKeysMoveTheSelection) {
-  doorkit::DoorOpen(door, app.Call, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+  doorkit::DoorOpen(door, app.Settings, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
   struct Case {
     std::string remote;    // the caller's bytes
     int localScan = 0;     // or a local extended key
@@ -283,8 +283,8 @@ TEST_F(WallDoorTest, TheLocalScreenShowsAnsiArtAsTheCallersTerminalDoes) {
     fakes::FakePlatform local;
     doorkit::Door caller{local.Os()};
     app.Setup.GraphicsText = c.graphics;
-    app.Call = scrawlx::FillDoorCall(app.Setup);
-    doorkit::DoorOpen(caller, app.Call, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+    app.Settings = scrawlx::FillDoorCall(app.Setup);
+    doorkit::DoorOpen(caller, app.Settings, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
     doorkit::DoorSend(caller, art);
     EXPECT_EQ(local.Row(1).substr(0, c.row.size()), c.row);
     EXPECT_EQ(local.AttrAt(1, 5), c.attr);

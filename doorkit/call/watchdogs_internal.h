@@ -1,5 +1,6 @@
 #pragma once
-// The watchdogs' look at the call between two steps of a wait.
+// The watchdogs inside the kit, beside watchdogs.h: their look at the call
+// between two steps of a wait. Not installed.
 #include "doorkit/door.h"
 
 namespace doorkit {

@@ -1,5 +1,6 @@
 #pragma once
-// The door's timers as the kit runs them.
+// The door's timers inside the kit, beside timers.h: how the kit runs
+// them. Not installed.
 #include "doorkit/door.h"
 
 namespace doorkit {

@@ -1,5 +1,6 @@
 #pragma once
-// The endings the watchdogs lead a call to, and the steps on the way.
+// The call's ending inside the kit, beside call_end.h: the endings the
+// watchdogs lead a call to, and the steps on the way. Not installed.
 #include <cstdint>
 
 #include "doorkit/door.h"

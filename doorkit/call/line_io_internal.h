@@ -1,6 +1,7 @@
 #pragma once
-// The kit's own look at the caller's line and the console keyboard: what
-// waits for the door or the watchdogs, and the wait for the next event.
+// The line inside the kit, beside line_io.h: the kit's own look at the
+// caller's line and the console keyboard (what waits for the door or the
+// watchdogs), and the wait for the next event. Not installed.
 #include <cstdint>
 
 #include "doorkit/call/deadlines.h"
