@@ -7,16 +7,17 @@ RELEASE = $(BUILD)/release
 
 all: build
 
-# $(call configure,DIR,OPTIONS): cmake's configure step, quiet unless it
-# fails, then with all it said (the missing package's name among it).
-configure = mkdir -p $(1) && cmake -S . -B $(1) $(2) >$(1)/configure.log 2>&1 || \
+# $(call configure,DIR,PRESET): cmake's configure step with a preset of
+# CMakePresets.json into DIR, quiet unless it fails, then with all it said
+# (the missing package's name among it).
+configure = mkdir -p $(1) && cmake --preset $(2) -B $(1) >$(1)/configure.log 2>&1 || \
   { cat $(1)/configure.log; echo "make: cmake could not configure $(1) (log: $(1)/configure.log)"; exit 1; }
 # $(call packages,GROUP...): the groups' packages of .ci/packages, installed
 # when missing.
 packages = .ci/install-packages $(1)
 
 build:
-	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
+	@$(call configure,$(BUILD),dev)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test:
@@ -27,10 +28,8 @@ test:
 # The whole suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build of its own: any report fails its test.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all
 test-sanitize:
-	@$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)")
+	@$(call configure,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE release
@@ -53,7 +52,7 @@ test-release:
 DOOR = $(BUILD)/door
 run:
 	@$(call packages,run)
-	@$(call configure,$(DOOR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
+	@$(call configure,$(DOOR),door)
 	cmake --build $(DOOR) -j $(JOBS) --target scrawlx
 	mkdir -p $(BUILD)/run
 	cp -n demo/* $(BUILD)/run/ 2>/dev/null || true
@@ -63,7 +62,7 @@ run:
 # their own.
 BENCH = $(BUILD)/benchmarks
 bench:
-	@$(call configure,$(BENCH),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON)
+	@$(call configure,$(BENCH),bench)
 	cmake --build $(BENCH) -j $(JOBS) --target bench-interpreter bench-call bench-send bench-echo bench-posts
 	$(BENCH)/bench-interpreter
 	$(BENCH)/bench-call
@@ -81,8 +80,8 @@ FUZZ_JOBS ?= 1
 FUZZ_DIR = $(abspath $(BUILD))/fuzz
 FUZZ_PARALLEL = $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 fuzz:
-	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@$(call configure,$(FUZZ_DIR),fuzz)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz-interpreter fuzz-dialogue fuzz-jam
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/corpus-dialogue $(FUZZ_DIR)/log-interpreter $(FUZZ_DIR)/log-dialogue
 	cd $(FUZZ_DIR)/log-interpreter && ../fuzz-interpreter -max_total_time=$(FUZZ_SECONDS) $(FUZZ_PARALLEL) \
 	  -artifact_prefix=$(FUZZ_DIR)/ ../corpus $(CURDIR)/fuzz/seeds
@@ -97,7 +96,7 @@ fuzz:
 # tests, needing only a compiler, CMake, pkg-config and libtelnet-dev.
 release:
 	@$(call packages,run)
-	@$(call configure,$(RELEASE),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
+	@$(call configure,$(RELEASE),release)
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]

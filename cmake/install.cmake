@@ -13,16 +13,11 @@ install(DIRECTORY demo/ DESTINATION ${DOOR_DOC_DIR}/demo COMPONENT door)
 
 # find_package(zediraz2) and target_link_libraries(door PRIVATE zediraz2::zediraz2).
 set(KIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zediraz2)
+# The headers are the kit's file set HEADERS, under include/zediraz2/.
 install(TARGETS zediraz2 EXPORT zediraz2Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kit
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kit NAMELINK_COMPONENT kit)
-include(cmake/kit_headers.cmake)
-kit_public_headers(KIT_HEADERS)
-foreach(header IN LISTS KIT_HEADERS)
-  get_filename_component(header_dir ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zediraz2/${header_dir}
-    COMPONENT kit)
-endforeach()
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kit NAMELINK_COMPONENT kit
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zediraz2 COMPONENT kit)
 install(EXPORT zediraz2Targets NAMESPACE zediraz2:: DESTINATION ${KIT_CMAKE_DIR}
   COMPONENT kit)
 configure_package_config_file(cmake/zediraz2Config.cmake.in
