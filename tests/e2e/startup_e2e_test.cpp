@@ -105,15 +105,26 @@ TEST_F(StartupE2e, StartupErrorsGoToTheLogAndEndWithStatusOne) {
   }
 }
 
-TEST_F(StartupE2e, EachDemoDropFileStartsACleanRun) {
-  // The caller on standard input, which is at its end at once: the call
-  // opens, finds the carrier lost and ends cleanly.
-  for (const char* drop : {"DOOR.SYS", "dorinfo1.def", "DOOR32.SYS"}) {
-    Config(drop);
-    Outcome out = RunDoor(dir, {"wall.cfg", "--stdio"});
-    EXPECT_EQ(out.status, 0) << drop;
-    EXPECT_EQ(out.err, "") << drop;
-  }
+// The caller on standard input, which is at its end at once: the call
+// opens, finds the carrier lost and ends cleanly. One call for each demo
+// drop file, so the calls run side by side.
+class DemoDropFile : public StartupE2e, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DemoDropFile, StartsACleanRun) {
+  Config(GetParam());
+  Outcome out = RunDoor(dir, {"wall.cfg", "--stdio"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupE2e, DemoDropFile, ::testing::Values("DOOR.SYS", "dorinfo1.def", "DOOR32.SYS"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '.');
+                           return name;
+                         });
+
+TEST_F(StartupE2e, TheDemoConfigurationStartsALocalRun) {
   Outcome local = RunDoor(dir, {"scrawlx.cfg", "/L", "--stdio"});
   EXPECT_EQ(local.status, 0);
 }
