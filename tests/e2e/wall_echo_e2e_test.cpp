@@ -16,8 +16,6 @@ namespace {
 using e2e::Session;
 using e2e::Trim;
 
-const doorkit::FtnAddress Here{21, 1, 101, 0};
-
 class WallEchoE2e : public e2e::WallFixture {
  protected:
   std::string Area() const { return (dir.Path() / "msg" / "wall").string(); }
