@@ -80,6 +80,9 @@ FUZZ_JOBS ?= 1
 FUZZ_DIR = $(abspath $(BUILD))/fuzz
 FUZZ_PARALLEL = $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 fuzz:
+	@# A tree configured from fuzz/ alone, as it once was, is configured afresh (its corpora kept).
+	@grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$$' $(FUZZ_DIR)/CMakeCache.txt && \
+	  rm -rf $(FUZZ_DIR)/CMakeCache.txt $(FUZZ_DIR)/CMakeFiles || true
 	@$(call configure,$(FUZZ_DIR),fuzz)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz-interpreter fuzz-dialogue fuzz-jam
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/corpus-dialogue $(FUZZ_DIR)/log-interpreter $(FUZZ_DIR)/log-dialogue
