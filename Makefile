@@ -34,9 +34,10 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE release
 
-# The release tests (ctest label release), which make test skips: the soak,
-# SOAK_CALLERS callers at once on one wall for SOAK_SECONDS against
-# $(BUILD)/scrawlx, printing its figures.
+# The release tests (ctest label release), which make test and make
+# test-sanitize skip: the trees that build, install and package the kit and
+# the door, and the soak, SOAK_CALLERS callers at once on one wall for
+# SOAK_SECONDS against $(BUILD)/scrawlx, printing its figures.
 SOAK_SECONDS ?= 180
 SOAK_CALLERS ?= 30
 .PHONY: test-release
