@@ -56,7 +56,7 @@ void Run(const char* name, doorkit::CallerEncoding encoding, const std::string& 
   Sink& out = *sink;
   os.Serial().Attach(std::move(sink));
   doorkit::Door door(os.Get());
-  door.Call.Encoding = encoding;
+  door.Emulation.Encoding = encoding;
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
   doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
   for (int i = 0; i < 16; ++i) doorkit::DoorSend(door, chunk);  // the buffers reach their size

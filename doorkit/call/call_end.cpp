@@ -28,7 +28,7 @@ void DoorBeginEnding(Door& door, DoorEnd reason) {
 
 void DoorClose(Door& door) {
   door.Call.Closing = true;
-  if (door.Call.EmulationLevel != 0) SendBoth(door, ResetCode(door));
+  if (door.Emulation.Level != 0) SendBoth(door, ResetCode(door));
   if (door.Call.LocalCall) {
     ClearLocalScreen(door);
   } else {
@@ -87,7 +87,7 @@ void TimeWarning(Door& door, int32_t secondsLeft) {
     door.Watch.TimeWarned = 1;
     SendBell(door);
     const std::string& text = door.Settings.Text(TextId::TimeWarningText);
-    if (door.Call.EmulationLevel == 0) {
+    if (door.Emulation.Level == 0) {
       SendBoth(door, "\r\n" + text + "\r\n");
       return;
     }

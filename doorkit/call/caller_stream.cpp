@@ -91,7 +91,7 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
                              int port) {
   // A stream switch wins over the drop file, telnet included; --device is
   // one too, so it opens its device even when the drop file says port 0.
-  door.Call.Encoding = switches.Encoding;
+  door.Emulation.Encoding = switches.Encoding;
   door.Call.ForcedScreen = switches.Size;
   Opened opened;
   bool telnet = switches.Telnet;

@@ -102,12 +102,12 @@ Answers ReadAnswers(Door& door, const Exchange& ask) {
 
 // Whether the encoding is to be asked; settles it where it is not.
 bool EncodingToAsk(Door& door) {
-  CallState& call = door.Call;
+  CallerEmulation& caller = door.Emulation;
   // A local call has no caller's terminal: nothing is converted for it.
-  if (call.KitPortMode < 0) call.Encoding = CallerEncoding::Cp437;
-  if (call.Encoding != CallerEncoding::Auto) return false;
-  call.Encoding = CallerEncoding::Cp437;
-  return call.EmulationLevel == 1;
+  if (door.Call.KitPortMode < 0) caller.Encoding = CallerEncoding::Cp437;
+  if (caller.Encoding != CallerEncoding::Auto) return false;
+  caller.Encoding = CallerEncoding::Cp437;
+  return caller.Level == 1;
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void SettleCallerTerminal(Door& door) {
   bool sizeOpen = remote && !KnownCallerSize(door).Known();
   ask.Stream = sizeOpen && door.Os.Serial.CallerScreenPending();
   // Plain and AVATAR callers are never asked: the request is ANSI's.
-  ask.Corner = sizeOpen && door.Call.EmulationLevel == 1 && !BoardGivesSize(door);
+  ask.Corner = sizeOpen && door.Emulation.Level == 1 && !BoardGivesSize(door);
   if (!ask.Encoding && !ask.Corner && !ask.Stream) {
     SettleCallerSize(door, {});
     return;
@@ -130,7 +130,7 @@ void SettleCallerTerminal(Door& door) {
   if (ask.Encoding) question += EncodingQuestion;
   SendRaw(door, question);
   Answers answers = ReadAnswers(door, ask);
-  if (ask.Encoding && MovedPerCharacter(answers, ask.Corner ? 1 : 0)) door.Call.Encoding = CallerEncoding::Utf8;
+  if (ask.Encoding && MovedPerCharacter(answers, ask.Corner ? 1 : 0)) door.Emulation.Encoding = CallerEncoding::Utf8;
   if (ask.Encoding) SendRaw(door, ask.Corner ? std::string(EncodingWipe) + std::string(CornerRestore) : std::string(EncodingWipe));
   HoldCallerBytes(door, answers.Kept);
   platform::ScreenSize corner;

@@ -25,7 +25,6 @@ void OpenPort(Door& door, int16_t flowControl, int16_t& irqLine) {
   door.Os.Serial.SerialOpen(port, irq, 8, 0, 0, 0, flowControl, 0);
   door.Call.SavedPort = port;
   door.Call.SavedFlowControl = flowControl;
-  door.Call.SavedFossil = 0;
   door.Call.SavedIrq = irq;
   door.Os.Serial.SerialSetCarrierWatch(1);
   door.Call.KitPortMode = 0;
@@ -40,8 +39,7 @@ void OpenNothing(Door& door) {
 
 void ReopenPort(Door& door) {
   CallState& call = door.Call;
-  door.Os.Serial.SerialOpen(call.SavedPort, call.SavedIrq, 8, 0, 0, 0, call.SavedFlowControl,
-                            call.SavedFossil);
+  door.Os.Serial.SerialOpen(call.SavedPort, call.SavedIrq, 8, 0, 0, 0, call.SavedFlowControl, 0);
 }
 
 }  // namespace
@@ -53,7 +51,7 @@ int16_t AvatarCodesFor(std::string_view graphics) {
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
   // The hooks by which lower parts of the kit reach the call's own.
-  door.AfterSend = StatusUpdate;
+  door.Hooks.AfterSend = [&door](SendKind sent) { StatusUpdate(door, sent == SendKind::ClearScreen ? 1 : 0); };
   door.SysopChat = SysopChat;
   door.SysopShell = SysopShell;
   ClearLocalScreen(door);
@@ -64,16 +62,14 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
     state.ScreenRows = 25;
     door.Settings.Number(NumberId::StatusLineOn) = 0;
   }
-  // What the PC probes find on Linux: no multitasker, a colour screen.
-  state.MultitaskerKind = 0;
-  state.DesqviewScreen = 0;
+  // What the PC probes find on Linux: a colour screen.
   door.Screen.MonoAdapter = platform::VideoIsMonochrome();
   LocalScreenInit(door.Screen, door.Terminal, state.ScreenRows);
   state.BellText = "\x07";
   state.InactivityLimit = door.Settings.Number(NumberId::InactivitySeconds);
   state.DisplayKeysEnabled = 1;
   state.PortNumber = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::PortText)));
-  state.EmulationLevel = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::GraphicsText)));
+  door.Emulation.Level = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::GraphicsText)));
   door.Terminal.AvatarEnabled = door.Settings.Number(NumberId::AvatarCodes) != 0;
 
   // A caller on a stream chosen by a switch is remote whatever the port.
@@ -141,7 +137,7 @@ void SetSysopTimeKeys(Door& door, int value) {
   door.Settings.Number(NumberId::SysopTimeKeys) = static_cast<int16_t>(value);
 }
 
-int GetEmulationLevel(const Door& door) { return door.Call.EmulationLevel; }
+int GetEmulationLevel(const Door& door) { return door.Emulation.Level; }
 
 PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port) {
   DoorOpen(door, call, port.PortMode, port.FlowControl, port.IrqLine);

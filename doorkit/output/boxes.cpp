@@ -22,7 +22,7 @@ FramePieces PiecesOf(int style) {
 
 constexpr char FullBlock = '\xDB';
 
-void DrawShadow(Door& door, int left, int top, int right, int bottom) {
+void DrawShadow(DoorOutput& door, int left, int top, int right, int bottom) {
   DoorColour(door, 8, 0);
   for (int row = top + 1; row <= bottom; ++row) {
     DoorGotoXY(door, row, right + 1);
@@ -35,8 +35,8 @@ void DrawShadow(Door& door, int left, int top, int right, int bottom) {
 
 }  // namespace
 
-void DoorBox(Door& door, int left, int top, int right, int bottom, int style, int shadow) {
-  if (door.Call.EmulationLevel < 1 || left >= right || top >= bottom) return;
+void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, int style, int shadow) {
+  if (door.Emulation.Level < 1 || left >= right || top >= bottom) return;
   const FramePieces p = PiecesOf(style);
   const auto inside = static_cast<size_t>(right - left - 1);
   DoorGotoXY(door, top, left);
@@ -52,7 +52,7 @@ void DoorBox(Door& door, int left, int top, int right, int bottom, int style, in
   RestoreColour(door, colour);
 }
 
-void DoorBox(Door& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow) {
+void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow) {
   DoorBox(door, left, top, right, bottom, static_cast<int>(style), shadow == Shadow::Cast ? 1 : 0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Framed boxes in code-page-437 line drawing, with an optional shadow.
-#include "doorkit/door.h"
+#include "doorkit/output/door_output.h"
 
 namespace doorkit {
 
@@ -12,9 +12,9 @@ enum class Shadow { None, Cast };
 // Draws a framed box, blank inside, from column left, row top to column
 // right, row bottom; nothing for a plain-text caller or a frame with
 // left >= right or top >= bottom. The colour is kept.
-void DoorBox(Door& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow);
+void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow);
 // The same with the style as a number (any but 2, 3 and 4: single) and
 // shadow 0 for none.
-void DoorBox(Door& door, int left, int top, int right, int bottom, int style, int shadow);
+void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, int style, int shadow);
 
 }  // namespace doorkit

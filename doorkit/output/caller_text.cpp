@@ -4,7 +4,7 @@
 
 namespace doorkit {
 
-std::string_view ForCaller(Door& door, std::string_view text) {
+std::string_view ForCaller(DoorOutput& door, std::string_view text) {
   if (!CallerSpeaksUtf8(door)) return text;
   if (!platform::Cp437ToUtf8Text(text, door.CallerText)) return text;
   return door.CallerText;

@@ -4,18 +4,18 @@
 // The local screen always takes the CP437 text.
 #include <string_view>
 
-#include "doorkit/door.h"
+#include "doorkit/output/door_output.h"
 
 namespace doorkit {
 
 // Whether the caller's terminal takes (and types) UTF-8. AVATAR callers
 // never do: their codes carry binary counts, whatever --encoding said.
-inline bool CallerSpeaksUtf8(const Door& door) {
-  return door.Call.Encoding == CallerEncoding::Utf8 && door.Call.EmulationLevel < 2;
+inline bool CallerSpeaksUtf8(const DoorOutput& door) {
+  return door.Emulation.Encoding == CallerEncoding::Utf8 && door.Emulation.Level < 2;
 }
 
 // `text` as the caller's terminal is to get it. A converted text lives in
 // the door's buffer until the next call.
-std::string_view ForCaller(Door& door, std::string_view text);
+std::string_view ForCaller(DoorOutput& door, std::string_view text);
 
 }  // namespace doorkit

@@ -3,13 +3,13 @@
 // caller's screen, without a byte to the caller.
 #include <string_view>
 
-#include "doorkit/door.h"
+#include "doorkit/output/door_output.h"
 
 namespace doorkit {
 
 // Interprets text on the local screen and draws the console.
-void LocalWrite(Door& door, std::string_view text);
+void LocalWrite(DoorOutput& door, std::string_view text);
 // Draws what changed on the console (at most once per output or wait step).
-void LocalPresent(Door& door);
+void LocalPresent(DoorOutput& door);
 
 }  // namespace doorkit

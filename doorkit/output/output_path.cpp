@@ -11,19 +11,19 @@
 namespace doorkit {
 namespace {
 
-int Level(const Door& door) { return door.Call.EmulationLevel; }
+int Level(const DoorOutput& door) { return door.Emulation.Level; }
 
 // The interpreter's share of a write, without drawing the console.
-void Interpret(Door& door, std::string_view text) { LocalWrite(door.Screen, door.Terminal, text); }
+void Interpret(DoorOutput& door, std::string_view text) { LocalWrite(door.Screen, door.Terminal, text); }
 
-void SendRepeated(Door& door, std::string_view text, int count) {
+void SendRepeated(DoorOutput& door, std::string_view text, int count) {
   for (int i = 0; i < count; ++i) DoorSend(door, text);
 }
 
 // Sends a cursor move. A plain-text caller's backspace moves without
 // erasing, where the local interpreter's erases: the row the move starts
 // on keeps on the local screen what the caller's screen keeps.
-void SendMove(Door& door, const std::string& code) {
+void SendMove(DoorOutput& door, const std::string& code) {
   if (code.empty()) return;
   if (TerminalOf(door) != TerminalKind::Plain) {
     DoorSend(door, code);
@@ -39,67 +39,67 @@ void SendMove(Door& door, const std::string& code) {
 
 }  // namespace
 
-void LocalWrite(Door& door, std::string_view text) {
+void LocalWrite(DoorOutput& door, std::string_view text) {
   Interpret(door, text);
   LocalPresent(door);
 }
 
-void LocalPresent(Door& door) { door.Os.Local.Draw(door.Os.Video); }
+void LocalPresent(DoorOutput& door) { door.Os.Local.Draw(door.Os.Video); }
 
-void DoorSend(Door& door, std::string_view text) {
+void DoorSend(DoorOutput& door, std::string_view text) {
   door.Os.Serial.SerialSend(ForCaller(door, text));
   Interpret(door, text);
-  if (door.AfterSend) door.AfterSend(door, 0);
+  if (door.Hooks.AfterSend) door.Hooks.AfterSend(SendKind::Text);
   LocalPresent(door);
 }
 
-void DoorFlush(Door& door) { door.Os.Serial.SerialFlush(); }
+void DoorFlush(DoorOutput& door) { door.Os.Serial.SerialFlush(); }
 
-void DoorSendLine(Door& door, std::string_view text) {
+void DoorSendLine(DoorOutput& door, std::string_view text) {
   std::string line(text);
   line += LineEnd;
   DoorSend(door, line);
 }
 
-void DoorNewLines(Door& door, int count) { SendRepeated(door, LineEnd, count); }
+void DoorNewLines(DoorOutput& door, int count) { SendRepeated(door, LineEnd, count); }
 
-void DoorRubout(Door& door, int count) { SendRepeated(door, RuboutText, count); }
+void DoorRubout(DoorOutput& door, int count) { SendRepeated(door, RuboutText, count); }
 
-void DoorClearScreen(Door& door) {
+void DoorClearScreen(DoorOutput& door) {
   if (Level(door) == 1) {
     DoorSend(door, ClearText);
   } else {
     DoorSend(door, FormFeedText);
   }
-  if (door.AfterSend) door.AfterSend(door, 1);
+  if (door.Hooks.AfterSend) door.Hooks.AfterSend(SendKind::ClearScreen);
 }
 
-void DoorResetColour(Door& door) {
+void DoorResetColour(DoorOutput& door) {
   if (Level(door) >= 1) DoorSend(door, ResetCode(door));
 }
 
-void DoorGotoXY(Door& door, int row, int column) { SendMove(door, GotoCode(door, row, column)); }
+void DoorGotoXY(DoorOutput& door, int row, int column) { SendMove(door, GotoCode(door, row, column)); }
 
-void DoorCursorForward(Door& door, int count) { SendMove(door, CursorForwardCode(door, count)); }
+void DoorCursorForward(DoorOutput& door, int count) { SendMove(door, CursorForwardCode(door, count)); }
 
-void DoorCursorBack(Door& door, int count) { SendMove(door, CursorBackCode(door, count)); }
+void DoorCursorBack(DoorOutput& door, int count) { SendMove(door, CursorBackCode(door, count)); }
 
-void DoorColour(Door& door, int foreground, int background) {
+void DoorColour(DoorOutput& door, int foreground, int background) {
   DoorSend(door, ColourCode(door, foreground, background));
 }
 
-SavedColour SaveColour(const Door& door) {
+SavedColour SaveColour(const DoorOutput& door) {
   return {door.Screen.Attribute % 16, door.Screen.Attribute / 16};
 }
 
-void RestoreColour(Door& door, SavedColour saved) {
+void RestoreColour(DoorOutput& door, SavedColour saved) {
   DoorColour(door, saved.Foreground, saved.Background);
 }
 
 std::string NumText(int16_t n) { return std::to_string(n); }
 
-void DoorSetEmulation(Door& door, int level) { door.Call.EmulationLevel = level; }
+void DoorSetEmulation(DoorOutput& door, int level) { door.Emulation.Level = level; }
 
-void DoorSetEmulation(Door& door, TerminalKind kind) { door.Call.EmulationLevel = static_cast<int>(kind); }
+void DoorSetEmulation(DoorOutput& door, TerminalKind kind) { door.Emulation.Level = static_cast<int>(kind); }
 
 }  // namespace doorkit

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/door.h"
+#include "doorkit/output/door_output.h"
 #include "doorkit/output/terminal_codes.h"
 
 namespace doorkit {
@@ -25,25 +25,25 @@ inline constexpr std::string_view BoldText = "\x1B[1m";
 inline constexpr std::string_view ClearText = "\x1B[0m\x1B[2J\x1B[H";
 
 // Sends text to the caller and the local screen, then ticks the status line.
-void DoorSend(Door& door, std::string_view text);
+void DoorSend(DoorOutput& door, std::string_view text);
 // Sends text and a line end in one send.
-void DoorSendLine(Door& door, std::string_view text);
+void DoorSendLine(DoorOutput& door, std::string_view text);
 // Sends `count` line ends (none for 0 or less).
-void DoorNewLines(Door& door, int count);
+void DoorNewLines(DoorOutput& door, int count);
 // Erases `count` characters left of the cursor (none for 0 or less).
-void DoorRubout(Door& door, int count);
+void DoorRubout(DoorOutput& door, int count);
 // Clears the caller's and the local screen and redraws the status line.
-void DoorClearScreen(Door& door);
+void DoorClearScreen(DoorOutput& door);
 // Resets the colour to light grey on black (nothing for plain text).
-void DoorResetColour(Door& door);
+void DoorResetColour(DoorOutput& door);
 // Moves the caller's cursor to row, column (plain text: down and along only).
-void DoorGotoXY(Door& door, int row, int column);
+void DoorGotoXY(DoorOutput& door, int row, int column);
 // Moves the caller's cursor `count` columns right, as the caller's terminal moves.
-void DoorCursorForward(Door& door, int count);
+void DoorCursorForward(DoorOutput& door, int count);
 // Moves the caller's cursor `count` columns left, as the caller's terminal moves.
-void DoorCursorBack(Door& door, int count);
+void DoorCursorBack(DoorOutput& door, int count);
 // Changes the colour to foreground on background; sends only what changes.
-void DoorColour(Door& door, int foreground, int background);
+void DoorColour(DoorOutput& door, int foreground, int background);
 // The colour in use, for a prompt that draws in colours of its own to put
 // back when it is done.
 struct SavedColour {
@@ -51,19 +51,19 @@ struct SavedColour {
   int Background = 0;
 };
 // Returns the colour in use.
-SavedColour SaveColour(const Door& door);
+SavedColour SaveColour(const DoorOutput& door);
 // Changes the colour back to one SaveColour returned.
-void RestoreColour(Door& door, SavedColour saved);
+void RestoreColour(DoorOutput& door, SavedColour saved);
 // Returns n in decimal, "-" before a negative one.
 std::string NumText(int16_t n);
 // Sets the caller's terminal kind: 0 plain text, 1 ANSI, 2 or more AVATAR.
-void DoorSetEmulation(Door& door, int level);
+void DoorSetEmulation(DoorOutput& door, int level);
 // The same by its name.
-void DoorSetEmulation(Door& door, TerminalKind kind);
+void DoorSetEmulation(DoorOutput& door, TerminalKind kind);
 
 // Hands what was sent so far to the caller's stream now: sends are gathered
 // into few writes. The kit flushes before every wait, hang-up and close; a
 // door flushes before long work of its own.
-void DoorFlush(Door& door);
+void DoorFlush(DoorOutput& door);
 
 }  // namespace doorkit

@@ -21,7 +21,7 @@ std::string AvatarGotoCode(int row, int column) {
   return {'\x16', '\x08', static_cast<char>(row), static_cast<char>(column)};
 }
 
-std::string AnsiColour(const Door& door, int foreground, int background) {
+std::string AnsiColour(const DoorOutput& door, int foreground, int background) {
   int current = door.Screen.Attribute;
   int currentFg = current % 16;
   int currentBg = (current / 16) % 16;
@@ -42,7 +42,7 @@ std::string AnsiColour(const Door& door, int foreground, int background) {
 // The characters the local screen shows on `row` from column `from` up to
 // (not including) `to`: sent again, they move a plain-text caller's cursor
 // over them and leave its screen as it was. A control glyph goes as a blank.
-std::string ShownCharacters(const Door& door, int row, int from, int to) {
+std::string ShownCharacters(const DoorOutput& door, int row, int from, int to) {
   std::string text;
   const platform::CellSpan cells = platform::VideoCells(*door.Screen.Video, row, from, to - from);
   for (int i = 0; i < cells.Count; ++i) {
@@ -55,7 +55,7 @@ std::string ShownCharacters(const Door& door, int row, int from, int to) {
 // A plain-text caller's cursor goes down by line ends and left by
 // backspaces (which move it without erasing, as the rubout's blank shows);
 // it cannot go up.
-std::string PlainGoto(const Door& door, int row, int column) {
+std::string PlainGoto(const DoorOutput& door, int row, int column) {
   const LocalScreen& s = door.Screen;
   row = std::min(row, s.WindowBottom);  // a line end on the bottom row would scroll
   column = std::clamp(column, s.WindowLeft, std::min(s.WindowRight, LastColumn));
@@ -72,18 +72,18 @@ std::string PlainGoto(const Door& door, int row, int column) {
 }
 
 // Column `column` of the cursor's row, pulled to the screen's edges.
-std::string GotoColumn(const Door& door, int column) {
+std::string GotoColumn(const DoorOutput& door, int column) {
   return GotoCode(door, door.Screen.CursorRow, std::clamp(column, 1, LastColumn));
 }
 
 }  // namespace
 
-TerminalKind TerminalOf(const Door& door) {
-  int level = door.Call.EmulationLevel;
+TerminalKind TerminalOf(const DoorOutput& door) {
+  int level = door.Emulation.Level;
   return level >= 2 ? TerminalKind::Avatar : level == 1 ? TerminalKind::Ansi : TerminalKind::Plain;
 }
 
-std::string ColourCode(const Door& door, int foreground, int background) {
+std::string ColourCode(const DoorOutput& door, int foreground, int background) {
   switch (TerminalOf(door)) {
     case TerminalKind::Avatar: {
       int attribute = background * 16 + foreground;
@@ -95,7 +95,7 @@ std::string ColourCode(const Door& door, int foreground, int background) {
   return {};
 }
 
-std::string ResetCode(const Door& door) {
+std::string ResetCode(const DoorOutput& door) {
   switch (TerminalOf(door)) {
     case TerminalKind::Avatar: return AvatarAttribute(7);
     case TerminalKind::Ansi: return std::string(AnsiReset);
@@ -104,7 +104,7 @@ std::string ResetCode(const Door& door) {
   return {};
 }
 
-std::string GotoCode(const Door& door, int row, int column) {
+std::string GotoCode(const DoorOutput& door, int row, int column) {
   switch (TerminalOf(door)) {
     case TerminalKind::Avatar: return AvatarGotoCode(row, column);
     case TerminalKind::Ansi: return "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -113,19 +113,19 @@ std::string GotoCode(const Door& door, int row, int column) {
   return PlainGoto(door, row, column);
 }
 
-std::string CursorForwardCode(const Door& door, int count) {
+std::string CursorForwardCode(const DoorOutput& door, int count) {
   if (count <= 0) return {};
   if (TerminalOf(door) == TerminalKind::Ansi) return "\x1B[" + std::to_string(count) + "C";
   return GotoColumn(door, std::min(door.Screen.CursorCol + count, LastColumn));
 }
 
-std::string CursorBackCode(const Door& door, int count) {
+std::string CursorBackCode(const DoorOutput& door, int count) {
   if (count <= 0) return {};
   if (TerminalOf(door) == TerminalKind::Ansi) return "\x1B[" + std::to_string(count) + "D";
   return GotoColumn(door, std::max(door.Screen.CursorCol - count, 1));
 }
 
-std::string CentreText(const Door& door, std::string_view text) {
+std::string CentreText(const DoorOutput& door, std::string_view text) {
   int h = (80 - static_cast<int>(text.size())) / 2;
   std::string out;
   // A text of 79 columns or more has no room to move: it starts at column 1.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/door.h"
+#include "doorkit/output/door_output.h"
 
 namespace doorkit {
 
@@ -16,21 +16,21 @@ namespace doorkit {
 enum class TerminalKind : int { Plain = 0, Ansi = 1, Avatar = 2 };
 
 // The kind of terminal the door's caller has.
-TerminalKind TerminalOf(const Door& door);
+TerminalKind TerminalOf(const DoorOutput& door);
 // The text that changes the colour to foreground on background, empty when
 // it is already so or the caller has no colour.
-std::string ColourCode(const Door& door, int foreground, int background);
+std::string ColourCode(const DoorOutput& door, int foreground, int background);
 // The text that resets the colour to light grey on black (empty for plain).
-std::string ResetCode(const Door& door);
+std::string ResetCode(const DoorOutput& door);
 // The text that moves the cursor to row, column; a plain-text caller's
 // cursor moves down and along its row only, and stays for a row above.
-std::string GotoCode(const Door& door, int row, int column);
+std::string GotoCode(const DoorOutput& door, int row, int column);
 // The text that moves the cursor `count` columns right (none past column 80).
-std::string CursorForwardCode(const Door& door, int count);
+std::string CursorForwardCode(const DoorOutput& door, int count);
 // The text that moves the cursor `count` columns left (none past column 1).
-std::string CursorBackCode(const Door& door, int count);
+std::string CursorBackCode(const DoorOutput& door, int count);
 // The text preceded by the move that centres it on an 80-column row: at
 // ANSI and AVATAR from column (80 - length) / 2, plain text one further.
-std::string CentreText(const Door& door, std::string_view text);
+std::string CentreText(const DoorOutput& door, std::string_view text);
 
 }  // namespace doorkit

@@ -142,7 +142,7 @@ void DoorDisplay(Door& door, std::string_view text, int mode, std::string& keys)
 void DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys,
                         std::string& result, int waitFlag) {
   std::string name = std::string(base) + ".ANS";
-  if (door.Call.EmulationLevel == 0 || !DisplayFile(name)) {
+  if (door.Emulation.Level == 0 || !DisplayFile(name)) {
     name = std::string(base) + ".ASC";
     if (!DisplayFile(name)) {
       MissingFileNotice(door);

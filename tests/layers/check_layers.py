@@ -9,12 +9,13 @@ import sys
 from pathlib import Path
 
 # The layers, lowest first: a file may include files of its own layer and
-# of those below it. The Door record sits with output, which fills its
-# screen; the kit's one include sits above every part of the kit.
+# of those below it. The Door record sits with the call, whose state it
+# holds; output sees only its own part of it (doorkit/output/door_output.h).
+# The kit's one include sits above every part of the kit.
 LAYERS = [
     ("platform", ["platform/"]),
-    ("output", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/output/"]),
-    ("call", ["doorkit/call/"]),
+    ("output", ["doorkit/output/"]),
+    ("call", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/call/"]),
     ("echo", ["doorkit/echo/"]),
     ("prompts", ["doorkit/prompts/"]),
     ("kit", ["doorkit/zediraz2.h"]),

@@ -14,7 +14,7 @@ using promptstest::PromptTest;
 class BoxTest : public PromptTest {
  protected:
   void At(int level) {
-    door.Call.EmulationLevel = level;
+    door.Emulation.Level = level;
     TakeSent();
   }
 };

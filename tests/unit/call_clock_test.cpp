@@ -41,7 +41,7 @@ TEST_F(ClockTest, MinuteDisplay) {
   for (const auto& c : cases) {
     fakes::FakePlatform platform;
     doorkit::Door d(platform.Os());
-    d.Call.Encoding = doorkit::CallerEncoding::Cp437;
+    d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
     doorkit::DoorCall settings = call;
     settings.Text(TextId::MinutesText) = c.minutes;
     int16_t mode = 1, flow = 0, irq = 0;

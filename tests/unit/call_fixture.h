@@ -28,7 +28,7 @@ class CallTest : public ::testing::Test {
  protected:
   // The encoding question has tests of its own; elsewhere the caller is a
   // CP437 terminal, as --encoding=cp437 makes it.
-  CallTest() { door.Call.Encoding = doorkit::CallerEncoding::Cp437; }
+  CallTest() { door.Emulation.Encoding = doorkit::CallerEncoding::Cp437; }
   // Opens the call and forgets what the opening sent.
   void Open() {
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);

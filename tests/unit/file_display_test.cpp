@@ -68,7 +68,7 @@ TEST_F(FileDisplayTest, ScreenFileSuitsTheTerminal) {
     testing_files::ScratchDir files;
     if (c.ans) files.Write("menu.ans", "ANSI art");
     if (c.asc) files.Write("Menu.Asc", "plain art");
-    door.Call.EmulationLevel = c.level;
+    door.Emulation.Level = c.level;
     TakeSent();
     std::string result = "kept";
     doorkit::DoorShowScreenFile(door, files / "MENU", "Q", result, 1);

@@ -194,7 +194,7 @@ struct FieldEnd {
 FieldEnd TrickledField(const std::string& each, int64_t altX = 0) {
   fakes::FakePlatform p;
   doorkit::Door d(p.Os());
-  d.Call.Encoding = doorkit::CallerEncoding::Cp437;
+  d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
   doorkit::DoorCall settings = testdoor::TestDoorCall();
   doorkit::SetDisplayDefaults(settings);
   settings.Text(doorkit::TextId::MinutesText) = "1";

@@ -64,7 +64,7 @@ TEST_F(OutputPathTest, ColourCodesSendOnlyWhatChanges) {
       {0, 0x07, 14, 1, ""},
   };
   for (const ColourCase& c : cases) {
-    door.Call.EmulationLevel = c.level;
+    door.Emulation.Level = c.level;
     door.Screen.Attribute = c.attribute;
     EXPECT_EQ(doorkit::ColourCode(door, c.foreground, c.background), c.expected)
         << "level " << c.level << " attribute " << c.attribute << " colour " << c.foreground << "/"
@@ -85,7 +85,7 @@ TEST_F(OutputPathTest, ClearScreenByLevel) {
   Open();
   const std::pair<int, std::string> cases[] = {{0, "\f"}, {1, "\x1B[0m\x1B[2J\x1B[H"}, {2, "\f"}};
   for (const auto& [level, expected] : cases) {
-    door.Call.EmulationLevel = level;
+    door.Emulation.Level = level;
     doorkit::DoorClearScreen(door);
     EXPECT_EQ(TakeSent(), expected) << "level " << level;
   }
@@ -95,7 +95,7 @@ TEST_F(OutputPathTest, ResetColourOnlyForTerminalsWithColour) {
   Open();
   const std::pair<int, std::string> cases[] = {{0, ""}, {1, "\x1B[0m"}, {2, "\x16\x01\x07"s}};
   for (const auto& [level, expected] : cases) {
-    door.Call.EmulationLevel = level;
+    door.Emulation.Level = level;
     doorkit::DoorResetColour(door);
     EXPECT_EQ(TakeSent(), expected) << "level " << level;
   }
@@ -105,7 +105,7 @@ TEST_F(OutputPathTest, GotoByLevel) {
   OpenAt(1);
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\x1B[5;10H");
-  door.Call.EmulationLevel = 2;
+  door.Emulation.Level = 2;
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\x16\x08\x05\x0A"s);
   EXPECT_EQ(door.Screen.CursorRow, 5);
@@ -192,7 +192,7 @@ TEST_F(OutputPathTest, CentreTextOfAFullLineDoesNotMove) {
   const std::pair<int, std::string> cases[] = {
       {0, "\r" + line}, {1, line}, {2, "\x16\x08\x01\x01"s + line}};
   for (const auto& [level, expected] : cases) {
-    door.Call.EmulationLevel = level;
+    door.Emulation.Level = level;
     EXPECT_EQ(doorkit::CentreText(door, line), expected) << "level " << level;
   }
 }

@@ -246,7 +246,7 @@ TEST_F(WallDoorTest, TheWallAndItsRedrawAfterAPostReachTheCallerInAFewWrites) {
   typeAt(5, " \r");       // yah
   typeAt(10, "hello\r");  // typed ahead: the door takes the keys one by one
   typeAt(15, "\r");       // nah
-  door.Call.Encoding = doorkit::CallerEncoding::Cp437;  // no question about it first
+  door.Emulation.Encoding = doorkit::CallerEncoding::Cp437;  // no question about it first
   scrawlx::AdmitCaller(app, door);
   scrawlx::WallDialogue(app, door);
   ASSERT_EQ(marks.size(), 3u);

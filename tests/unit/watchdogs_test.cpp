@@ -170,7 +170,7 @@ TEST_F(WatchdogTest, KeysReceivedBeforeAHangUpAreReadBeforeTheCallEnds) {
   for (const auto& c : cases) {
     fakes::FakePlatform platform;
     doorkit::Door d(platform.Os());
-    d.Call.Encoding = doorkit::CallerEncoding::Cp437;
+    d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
     doorkit::DoorOpen(d, call, portMode, flowControl, irqLine);
     platform.caller->Type(c.typed);
     platform.caller->carrier = false;
