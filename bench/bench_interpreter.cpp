@@ -1,12 +1,17 @@
-// Bytes per second through LocalWrite into the video array, against an
-// 80 x 25 libvterm screen fed the same bytes in 4 KiB chunks.
+// Bytes per second through LocalWrite into the video array, against the
+// floor (the least any screen can do: a byte at a time through a 256-entry
+// table into 80 x 25 cells) and an 80 x 25 libvterm screen fed the same
+// bytes in 4 KiB chunks.
 //
-//   bench-interpreter            generated BBS-art and plain-text streams,
-//                                and the slowest of the hostile streams
+//   bench-interpreter            generated BBS-art (drawn in place and
+//                                scrolling as board art does) and
+//                                plain-text streams, and the slowest of the
+//                                hostile streams
 //   bench-interpreter FILE...    the files' bytes, concatenated
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +101,46 @@ ArtStream GenerateArt(size_t size) {
   return art;
 }
 
+// Art as boards send it: rows drawn top to bottom and scrolled up line by
+// line, so that most line feeds fall on the bottom row between sequences;
+// a colour change before most runs of blocks, shades and letters, a forward
+// move now and then, and some rows filled to the last column, which wrap.
+ArtStream GenerateScrollingArt(size_t size) {
+  static constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz    ";
+  Draw draw(0x7E11);
+  ArtStream art;
+  art.bytes.reserve(size + 256);
+  while (art.bytes.size() < size) {
+    const bool full = draw.OneIn(4);
+    const int width = full ? 80 : draw.Between(20, 79);
+    int col = 0;
+    while (col < width) {
+      int run = std::min(draw.Between(1, 12), width - col);
+      if (draw.OneIn(10)) {
+        AddEscape(art, "\x1B[" + std::to_string(run) + "C");
+        col += run;
+        continue;
+      }
+      if (draw.Below(4) < 3) {
+        std::string seq = "\x1B[" + std::to_string(ColourCode(draw));
+        for (int extra = draw.Below(2); extra > 0; --extra) seq += ";" + std::to_string(ColourCode(draw));
+        AddEscape(art, seq + "m");
+      }
+      const int shade = draw.Between(0xB0, 0xDF);
+      for (int i = 0; i < run; ++i) {
+        if (draw.Below(4) < 3)
+          art.bytes.push_back(static_cast<char>(draw.OneIn(3) ? draw.Between(0xB0, 0xDF) : shade));
+        else
+          art.bytes.push_back(Letters[static_cast<size_t>(draw.Below(static_cast<int>(Letters.size())))]);
+      }
+      col += run;
+    }
+    if (!full) art.bytes += "\r\n";  // a full row has wrapped already
+    if (draw.OneIn(40)) AddEscape(art, "\x1B[0m");
+  }
+  return art;
+}
+
 std::string GeneratePlain(size_t size) {
   Draw draw(0x9A1B);
   std::string text;
@@ -130,6 +175,48 @@ void Ours(const std::string& text, size_t chunk) {
   if (video.Bytes[0] == 0xFF && video.Bytes[1] == 0xFF) std::puts("");  // keeps the work
 }
 
+// The floor: each byte through a 256-entry table into an 80 x 25 cell
+// array; CR and LF move the cursor (no scrolling), an ESC is skipped to its
+// sequence's final byte.
+void Floor(const std::string& text) {
+  enum : uint8_t { Glyph, Cr, Lf, Escape, Final };
+  // The kinds of a byte in text and, offset by 256, inside a sequence.
+  static const std::array<uint8_t, 512> kinds = [] {
+    std::array<uint8_t, 512> k{};
+    k['\r'] = Cr;
+    k['\n'] = Lf;
+    k[0x1B] = Escape;
+    for (int b = 0x40; b <= 0x7E; ++b) k[256 + static_cast<size_t>(b)] = Final;
+    return k;
+  }();
+  static std::array<uint8_t, platform::VideoBytes> cells;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  int row = 0, col = 0;
+  while (p < end) {
+    const uint8_t b = *p++;
+    const uint8_t kind = kinds[b];
+    if (kind == Glyph) [[likely]] {
+      uint8_t* cell = &cells[static_cast<size_t>((row * platform::VideoCols + col) * 2)];
+      cell[0] = b;
+      cell[1] = 7;
+      if (++col == platform::VideoCols) {
+        col = 0;
+        row = std::min(row + 1, platform::VideoRows - 1);
+      }
+    } else if (kind == Cr) {
+      col = 0;
+    } else if (kind == Lf) {
+      row = std::min(row + 1, platform::VideoRows - 1);
+    } else {
+      if (p < end && *p == '[') ++p;
+      while (p < end && kinds[256 + *p++] != Final) {
+      }
+    }
+  }
+  if (cells[0] == 0xFF && cells[1] == 0xFF) std::puts("");  // keeps the work
+}
+
 void Libvterm(const std::string& text) {
   VTerm* vt = vterm_new(25, 80);
   vterm_set_utf8(vt, 0);
@@ -143,12 +230,14 @@ void Libvterm(const std::string& text) {
 void Report(const char* name, const std::string& bytes) {
   // Passes alternate, so that a busy machine slows both alike; the best
   // pass of each counts.
-  double ours = 0, theirs = 0;
+  double ours = 0, floor = 0, theirs = 0;
   for (int round = 0; round < Rounds; ++round) {
     ours = std::max(ours, MegabytesPerSecond(bytes, [](const std::string& text) { Ours(text, ChunkBytes); }));
+    floor = std::max(floor, MegabytesPerSecond(bytes, Floor));
     theirs = std::max(theirs, MegabytesPerSecond(bytes, Libvterm));
   }
-  std::printf("interpreter-%s: %.1f MB/s, libvterm %.1f MB/s, ratio %.2f\n", name, ours, theirs, ours / theirs);
+  std::printf("interpreter-%s: %.1f MB/s, floor %.1f MB/s (%.2f of it), libvterm %.1f MB/s, ratio %.2f\n", name, ours,
+              floor, ours / floor, theirs, ours / theirs);
   std::fflush(stdout);
 }
 
@@ -222,6 +311,10 @@ int main(int argc, char** argv) {
   std::printf("ansi stream: %zu bytes, %.1f %% inside escape sequences\n", art.bytes.size(),
               100.0 * static_cast<double>(art.escapeBytes) / static_cast<double>(art.bytes.size()));
   Report("ansi", art.bytes);
+  ArtStream scrolling = GenerateScrollingArt(StreamBytes);
+  std::printf("scrolling ansi stream: %zu bytes, %.1f %% inside escape sequences\n", scrolling.bytes.size(),
+              100.0 * static_cast<double>(scrolling.escapeBytes) / static_cast<double>(scrolling.bytes.size()));
+  Report("scrolling-ansi", scrolling.bytes);
   Report("plain", plain);
   ReportWorst();
   return 0;
