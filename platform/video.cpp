@@ -19,6 +19,20 @@ Rect ClampRect(int top, int left, int bottom, int right) {
 // The cells of row `row` (0-based) from column `col` to the rectangle's right edge.
 uint8_t* RowAt(VideoMemory& video, int row, int col) { return VideoCells(video, row + 1, col + 1, VideoCols).Cells; }
 
+// Lays the ring's rows back in order, row 1 first.
+void Unturn(VideoMemory& video) {
+  if (video.RingTop == 0) return;
+  const size_t row = VideoCols * 2;
+  const size_t front = static_cast<size_t>(video.RingTop) * row;
+  const size_t ring = static_cast<size_t>(video.RingRows) * row;
+  std::array<uint8_t, VideoBytes> moved;
+  uint8_t* bytes = video.Bytes.data();
+  std::memcpy(moved.data(), bytes, front);
+  std::memmove(bytes, bytes + front, ring - front);
+  std::memcpy(bytes + ring - front, moved.data(), front);
+  video.RingTop = 0;
+}
+
 // Moves the rows of `r` up (or down) by `lines` and blanks the rows that
 // are left behind; returns the cells of the rectangle.
 int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
@@ -28,6 +42,19 @@ int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
   const int cols = r.right - r.left + 1;
   const size_t width = static_cast<size_t>(cols) * 2;
   const int kept = height - lines;
+  int blank = up ? r.top + kept : r.top;
+  const CellRow blanks(' ', attr);
+  if (video.Deferring && r.top == 0 && cols == VideoCols && kept > 0) {
+    // The ring's rows are these rows: it turns, and the rows it brings round are blanked.
+    if (video.RingRows != height) {
+      Unturn(video);
+      video.RingRows = height;
+    }
+    video.RingTop = (video.RingTop + (up ? lines : height - lines)) % height;
+    for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, 0), cols);
+    return height * cols;
+  }
+  Unturn(video);  // the rows below stand in order
   if (cols == VideoCols) {
     // Full rows lie end to end: the kept rows move in one step.
     if (kept > 0)
@@ -40,8 +67,6 @@ int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
       std::memmove(RowAt(video, to, r.left), RowAt(video, up ? to + lines : to - lines, r.left), width);
     }
   }
-  int blank = up ? r.top + kept : r.top;
-  const CellRow blanks(' ', attr);
   for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, r.left), cols);
   return height * cols;
 }
@@ -49,6 +74,7 @@ int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
 }  // namespace
 
 void VideoReset(VideoMemory& video) {
+  video.RingTop = 0;  // every row is blanked
   const CellRow blanks(' ', 7);
   for (int r = 0; r < VideoRows; ++r) blanks.CopyTo(RowAt(video, r, 0), VideoCols);
   video.CursorRow = 1;
@@ -61,6 +87,14 @@ int VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left
 
 int VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right) {
   return Scroll(video, lines, attr, ClampRect(top, left, bottom, right), false);
+}
+
+void VideoDeferScrolls(VideoMemory& video) { video.Deferring = true; }
+
+void VideoSettle(VideoMemory& video) {
+  Unturn(video);
+  video.Deferring = false;
+  video.RingRows = 0;
 }
 
 void VideoSetCursor(VideoMemory& video, int row, int col) {

@@ -16,6 +16,13 @@ struct VideoMemory {
   // The cells, each the CP437 character, then its attribute, laid out as
   // VideoCellOffset says; every write reaches them through VideoCells.
   std::array<uint8_t, VideoBytes> Bytes{};
+  // While scrolls are deferred (VideoDeferScrolls to VideoSettle), rows 1
+  // to RingRows of the screen are a ring, row 1 stored RingTop rows down:
+  // a scroll of those rows, full width, turns the ring and moves no cell.
+  // Outside that span RingTop is 0 and Bytes holds the rows in order.
+  bool Deferring = false;
+  int RingRows = 0;
+  int RingTop = 0;
   int CursorRow = 1;  // hardware cursor, 1-based
   int CursorCol = 1;
   bool CursorVisible = true;
@@ -37,6 +44,10 @@ inline constexpr int VideoCellOffset(int row, int col) { return ((row - 1) * Vid
 // cells goes through here (a span never crosses a row's end).
 inline CellSpan VideoCells(VideoMemory& video, int row, int col, int count) {
   if (row < 1 || row > VideoRows) return {video.Bytes.data(), 0};
+  if (row <= video.RingRows) {
+    row += video.RingTop;
+    if (row > video.RingRows) row -= video.RingRows;
+  }
   if (col < 1) {
     count -= 1 - col;
     col = 1;
@@ -71,6 +82,14 @@ void VideoReset(VideoMemory& video);
 // moved or blanked.
 int VideoScrollUp(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right);
 int VideoScrollDown(VideoMemory& video, int lines, uint8_t attr, int top, int left, int bottom, int right);
+
+// Defers the scrolls of rows from the top of the screen, full width, until
+// VideoSettle: each turns a ring of rows instead of moving them, so that a
+// text that scrolls line by line moves the cells once. Bytes is out of
+// order meanwhile; VideoCells sees the rows where they stand.
+void VideoDeferScrolls(VideoMemory& video);
+// Puts the rows back in order in Bytes and ends the deferring.
+void VideoSettle(VideoMemory& video);
 
 // Places the hardware cursor (0-based row and column, as the BIOS takes them).
 void VideoSetCursor(VideoMemory& video, int row, int col);

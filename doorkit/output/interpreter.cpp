@@ -459,7 +459,11 @@ void InterpretWalked(LocalScreen& s, Interpreter& term, const uint8_t* p, const 
 
 void LocalWrite(LocalScreen& s, Interpreter& term, std::string_view text) {
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  // A text's scrolls turn the rows' ring; the cells are in order again
+  // before anyone else reads them.
+  platform::VideoDeferScrolls(*s.Video);
   Interpret(s, term, p, p + text.size(), true);
+  platform::VideoSettle(*s.Video);
   LocalPlaceCursor(s);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,42 @@ TEST(Video, ScrollMovesTheRectangleOnlyAndBlanksWhatItLeaves) {
           ASSERT_EQ(video.Bytes[at + 1], before.Bytes[src + 1]) << r << "," << c;
         }
       }
+  }
+}
+
+// Deferred scrolls turn a ring of rows; once settled, the cells must be
+// those that scrolling each time leaves, whatever scrolls, cell writes and
+// other rectangles come between.
+TEST(Video, DeferredScrollsSettleToTheScreenThatScrollingEachTimeLeaves) {
+  struct Op {
+    bool up;
+    int lines, top, left, bottom, right;
+  };
+  const std::vector<std::vector<Op>> cases = {
+      {{true, 1, 0, 0, 24, 79}, {true, 1, 0, 0, 24, 79}, {true, 3, 0, 0, 24, 79}},
+      {{true, 1, 0, 0, 23, 79}, {false, 2, 0, 0, 23, 79}, {true, 5, 0, 0, 23, 79}},
+      {{true, 2, 0, 0, 24, 79}, {true, 1, 0, 0, 20, 79}, {true, 1, 0, 0, 24, 79}},
+      {{true, 1, 0, 0, 24, 79}, {true, 1, 3, 0, 9, 79}, {true, 1, 0, 0, 24, 79}},
+      {{true, 4, 0, 0, 24, 79}, {false, 1, 2, 5, 10, 40}, {true, 0, 0, 0, 24, 79}, {true, 1, 0, 0, 24, 79}},
+      {{true, 24, 0, 0, 24, 79}, {true, 25, 0, 0, 24, 79}, {false, 1, 0, 0, 24, 79}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "sequence " << i);
+    platform::VideoMemory direct = Numbered(), deferred = Numbered();
+    platform::VideoDeferScrolls(deferred);
+    uint8_t mark = 0xA0;
+    for (const Op& k : cases[i]) {
+      for (platform::VideoMemory* video : {&direct, &deferred}) {
+        if (k.up)
+          platform::VideoScrollUp(*video, k.lines, 0x1E, k.top, k.left, k.bottom, k.right);
+        else
+          platform::VideoScrollDown(*video, k.lines, 0x1E, k.top, k.left, k.bottom, k.right);
+        for (int row : {1, 7, 24, 25}) platform::VideoCells(*video, row, row * 3, 1).Cells[0] = mark;
+      }
+      ++mark;
+    }
+    platform::VideoSettle(deferred);
+    EXPECT_EQ(deferred.Bytes, direct.Bytes);
   }
 }
 
