@@ -109,18 +109,23 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
     return 0;
   }
   // How far the lines reach: every LF scrolls; a glyph in the last column
-  // would wrap, and any other byte may do anything, so they end it.
+  // would wrap, and any other byte may do anything, so they end it. The
+  // plain bytes between two controls are passed in one scan.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t taken = 0;
   int lines = 1;
   for (int col = s.CursorCol; taken < text.size(); ++taken) {
-    auto b = static_cast<uint8_t>(text[taken]);
+    const size_t room = std::min(text.size() - taken, static_cast<size_t>(s.WindowRight - col));
+    const size_t plain = LocalPlainBytes(bytes + taken, room);
+    taken += plain;
+    col += static_cast<int>(plain);
+    if (taken == text.size()) break;
+    const uint8_t b = bytes[taken];
     if (b == '\n') {
       ++lines;
-      continue;
-    }
-    if (b == '\r') {
+    } else if (b == '\r') {
       col = 1;
-    } else if (glyph[b] && col < s.WindowRight) {
+    } else if (b < 0x20 && glyph[b] && col < s.WindowRight) {
       ++col;
     } else {
       break;
@@ -135,7 +140,6 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
   int row = s.WindowBottom - lines + 1, col = s.CursorCol;
   // The glyphs between line ends go to their row in runs, the work in a
   // local (stores into the cells could alias the screen's record).
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   int64_t written = 0;
   for (size_t i = 0; i < taken;) {
     if (bytes[i] == '\n') {
@@ -153,6 +157,7 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
         const platform::CellSpan cells = LocalCells(s, row, col, static_cast<int>(room));
         n = LocalGlyphCells(cells.Cells, bytes + i, static_cast<size_t>(cells.Count), attr, glyph);
       }
+      n += LocalPlainBytes(bytes + i + n, room - n);
       while (n < room && glyph[bytes[i + n]]) ++n;
       i += n;
       col += static_cast<int>(n);

@@ -13,6 +13,32 @@
 
 namespace doorkit {
 
+// How many of the first `room` bytes of text come before the first byte
+// below 0x20 (every byte from 0x20 up is a glyph), found 16 or 8 bytes at
+// a time.
+inline size_t LocalPlainBytes(const uint8_t* text, size_t room) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i controls = _mm_set1_epi8(0x1F);
+  for (; room - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes)));
+    if (low != 0) return at + static_cast<size_t>(std::countr_zero(low));
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; room - at >= 8; at += 8) {
+      uint64_t bytes;
+      std::memcpy(&bytes, text + at, sizeof bytes);
+      const uint64_t below = (bytes - 0x2020202020202020ull) & ~bytes & 0x8080808080808080ull;
+      if (below != 0) return at + static_cast<size_t>(std::countr_zero(below)) / 8;
+    }
+  }
+#endif
+  while (at < room && text[at] >= 0x20) ++at;
+  return at;
+}
+
 // Writes the leading bytes of text that glyph admits, at most `room` of
 // them, as cells in `attr` from `cell`; returns how many. The cells past
 // the run keep what they held. Eight bytes are taken at a time while
