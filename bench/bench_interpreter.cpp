@@ -256,6 +256,7 @@ const Hostile HostileStreams[] = {
     {"clear-to-end-of-line walks", "\x16\x19\x0a\x16\x19\x06\x16\x19\x02\x16\x07\xff\x80\xff", ChunkBytes},
     {"cursor-move walks", "\x16\x19\x0a\x16\x19\x06\x16\x19\x02\x16\x03\xff\x80\xff", ChunkBytes},
     {"colour-sequence walks", "\x16\x19\x0c\x16\x19\x08\x1b[1;31m\xff\x1b[0m\xff", ChunkBytes},
+    {"backspace walks nested in a pattern's last ^V", "\x16\x19\x05\x19\x01\x08\xff\x16\xff", ChunkBytes},
     {"form-feed walks", "\x16\x19\x05\x16\x19\x01\f\xff\xff", ChunkBytes},
     {"front-rewriting walks", "\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01", ChunkBytes},
     {"scrolling repeats at the bottom corner", "\x16\x08\x19\x50\x19x\xff", ChunkBytes},
