@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doorkit {
@@ -154,6 +155,18 @@ class PatternAhead {
     head_ = 0;
     mask_ = capacity - 1;
   }
+  size_t Head() const { return head_; }
+  // The byte at ring position i, as Head gave it.
+  uint8_t At(size_t i) const { return ring_[i & mask_]; }
+  // Back to a front that Head and Size gave, with nothing written since.
+  void Rewind(size_t head, size_t size) {
+    head_ = head;
+    size_ = size;
+  }
+  // The front's bytes up to the ring's end, at most n of them.
+  std::pair<const uint8_t*, size_t> FrontSpan(size_t n) const {
+    return {ring_.data() + head_, std::min({n, size_, ring_.size() - head_})};
+  }
   void Assign(const std::vector<uint8_t>& bytes) {
     Reserve(bytes.size());
     head_ = 0;
@@ -167,33 +180,87 @@ class PatternAhead {
   size_t head_ = 0, size_ = 0, mask_ = 0;
 };
 
-// One walk over a pattern that it rewrites as it goes: `walked` holds the
-// bytes of this pass already handed on, `ahead` those still to come, so a
-// nested repeat at the walk's position is replaced at the front of `ahead`.
+// The most bytes a walk hands on between two looks at the budget.
+constexpr size_t WalkRun = 64;
+// The dearest step a byte can take, short of one that starts a walk (a
+// repeated character that scrolls the window four times): a run no longer
+// than the budget left over this leaves every byte of it inside the
+// budget, so a walk hands on the bytes a walk of single bytes would.
+constexpr int64_t DearestStep = 8258;
+
+// How many bytes, up to n, a walk may hand on in one go.
+size_t RunWithin(const LocalScreen& s, const Interpreter& t, size_t n) {
+  const auto budgeted = static_cast<size_t>(std::max<int64_t>(1, (t.WorkLimit - s.Work) / DearestStep));
+  return std::min(n, budgeted);
+}
+
+// One walk over a pattern that it rewrites as it goes: `ahead` holds the
+// bytes of this pass still to come, so a nested repeat at the walk's
+// position is replaced at the front of `ahead`. The bytes between nested
+// repeats go to the interpreter in runs; only a pass that expanded one
+// keeps a copy of what it handed on, for the next pass.
 class PatternWalk {
  public:
   explicit PatternWalk(const std::string& pattern) : ahead_(pattern) {}
 
+  void Walk(LocalScreen& s, Interpreter& t, int count) {
+    for (int pass = 0; pass < count; ++pass) {
+      if (!Pass(s, t)) return;
+      // A pass that expanded nothing held no nested repeat: every pass
+      // after it is the same bytes, handed on as one stream.
+      if (!changed_) return Repeat(s, t, static_cast<size_t>(count - pass - 1));
+    }
+  }
+
+ private:
   // False when the budget ran out: every walk then ends.
   bool Pass(LocalScreen& s, Interpreter& t) {
-    if (!walked_.empty()) {
-      ahead_.Assign(walked_);
-      walked_.clear();
-    }
+    if (changed_) ahead_.Assign(walked_);
+    else if (passes_ > 0) ahead_.Rewind(start_, startSize_);
+    ++passes_;
+    start_ = ahead_.Head();
+    startSize_ = ahead_.Size();
+    handed_ = 0;
+    changed_ = false;
     while (ahead_.Size() > 0) {
       if (s.Work >= t.WorkLimit) return false;
       if (ahead_.Size() >= 2 && ahead_[0] == AvatarLead && ahead_[1] == AvatarRepeat) {
+        if (!changed_) {
+          walked_.assign(handed_, 0);
+          for (size_t i = 0; i < handed_; ++i) walked_[i] = ahead_.At(start_ + i);
+          changed_ = true;
+        }
         if (!ExpandNested(s, t)) return false;
         continue;
       }
-      uint8_t b = ahead_.TakeFront();
-      walked_.push_back(b);
-      InterpretWalked(s, t, &b, &b + 1);
+      // Up to the next nested repeat, within the ring's end and one run.
+      auto [p, n] = ahead_.FrontSpan(RunWithin(s, t, WalkRun));
+      size_t k = 1;
+      while (k < n && !(p[k] == AvatarLead && k + 1 < ahead_.Size() && ahead_[k + 1] == AvatarRepeat)) ++k;
+      ahead_.DropFront(k);
+      handed_ += k;
+      if (changed_) walked_.insert(walked_.end(), p, p + k);
+      InterpretWalked(s, t, p, p + k);
     }
     return s.Work < t.WorkLimit;
   }
 
- private:
+  // `passes` more passes of the pattern that the last pass left unchanged.
+  void Repeat(LocalScreen& s, Interpreter& t, size_t passes) {
+    const size_t length = startSize_;
+    if (passes == 0 || length == 0) return;
+    std::vector<uint8_t> unit(length * std::max<size_t>(1, WalkRun / length));
+    for (size_t i = 0; i < unit.size(); ++i) unit[i] = ahead_.At(start_ + i % length);
+    size_t left = passes * length, at = 0;
+    while (left > 0) {
+      if (s.Work >= t.WorkLimit) return;
+      size_t n = RunWithin(s, t, std::min({left, unit.size() - at, WalkRun}));
+      InterpretWalked(s, t, unit.data() + at, unit.data() + at + n);
+      at = (at + n) % unit.size();
+      left -= n;
+    }
+  }
+
   // ^V ^Y k, k bytes, m at the front becomes the k bytes m times. One that
   // runs past the end of the pattern is dropped with the rest of it.
   bool ExpandNested(LocalScreen& s, Interpreter& t) {
@@ -208,7 +275,7 @@ class PatternWalk {
     ahead_.DropFront(4 + k);
     // The whole pattern stays within the cap: what does not fit is dropped
     // from its end.
-    size_t room = AvatarPatternCap - walked_.size();
+    size_t room = AvatarPatternCap - handed_;
     size_t write = std::min(k * m, room);
     ahead_.KeepFront(room - write);
     // An expansion costs a unit a byte it writes, and one more; one that
@@ -223,8 +290,11 @@ class PatternWalk {
     return true;
   }
 
-  std::vector<uint8_t> walked_;
   PatternAhead ahead_;
+  std::vector<uint8_t> walked_;  // what a pass that changed the pattern handed on
+  size_t start_ = 0, startSize_ = 0, handed_ = 0;
+  int passes_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace
@@ -258,8 +328,7 @@ void AvatarRepeatPattern(LocalScreen& s, Interpreter& term, const std::string& p
   if (term.WalkDepth >= AvatarWalkDepthLimit || count <= 0) return;
   ++term.WalkDepth;
   PatternWalk walk(pattern);
-  for (int pass = 0; pass < count; ++pass)
-    if (!walk.Pass(s, term)) break;
+  walk.Walk(s, term, count);
   --term.WalkDepth;
 }
 

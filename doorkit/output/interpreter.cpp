@@ -441,6 +441,9 @@ void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* 
       Step(s, t, *p++);
       from = p;  // its budget added already
       s.Work += 1;
+      // A walk that this step started may have spent the budget: the walk
+      // that handed the byte on stops here, as it would before its next.
+      if (!text && s.Work >= t.WorkLimit) return;
     }
     s.Work += p - from;
     if (text) t.WorkLimit = std::min(t.WorkLimit + WorkPerByte * (p - from), s.Work + WorkKept);

@@ -321,6 +321,42 @@ TEST_F(InterpreterTest, WalksEndWhenTheBudgetIsSpent) {
   EXPECT_EQ(term.WorkLimit - screen.Work, doorkit::WorkKept);
 }
 
+TEST_F(InterpreterTest, WalksOfControlBodiesSpendTheirBudgetAsBefore) {
+  // Patterns whose body ends in ^V, so that every pass from the second
+  // starts a walk of its own (255 backspaces, tabs, saves of the cursor),
+  // over a row of text, written 9 bytes a text and a byte a text: each
+  // leaves the screen and spends the work it did when every walked byte
+  // went on alone.
+  struct WalkCase {
+    const char* name;
+    std::string unit;
+    int row, col;
+    std::string row5;  // empty: not checked
+    int64_t units;
+  };
+  const WalkCase cases[] = {
+      {"backspaces", "\x16\x19\x05\x19\x01\x08\xff\x16\xff", 5, 1, std::string(48, ' ') + std::string(31, 'x') + " ", 1388375},
+      {"tabs", "\x16\x19\x05\x19\x01\x09\xff\x16\xff", 24, 80, "", 1388375},
+      {"cursor saves", "\x16\x19\x07\x19\x01\x1b[s\xff\x16\xff", 24, 40, "", 1497920},
+  };
+  for (const WalkCase& c : cases) {
+    for (size_t chunk : {size_t{9}, size_t{1}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(chunk) + " bytes a text");
+      SetUp();
+      Write("\x1B[5;1H" + std::string(79, 'x') + "\x1B[5;40H");
+      std::string text;
+      for (int i = 0; i < 40; ++i) text += c.unit;
+      const int64_t before = screen.Work;
+      for (size_t at = 0; at < text.size(); at += chunk) Write(text.substr(at, chunk));
+      ExpectCursor(c.row, c.col);
+      if (!c.row5.empty()) {
+        EXPECT_EQ(fake.Row(5), c.row5);
+      }
+      EXPECT_EQ(screen.Work - before, c.units);
+    }
+  }
+}
+
 TEST_F(InterpreterTest, SlowInputsCostWorkInProportionToTheirLength) {
   // Nested walks of clear-to-end-of-line, typed into a field a byte at a
   // time; a field and a screen file of them; a pattern that rewrites its
