@@ -70,8 +70,8 @@ def with_depends(packages):
 def main(installer, trees):
     failures = []
     for tree in trees:
-        cache, _, spec = tree.partition("=")
-        groups, _, ignored = spec.partition(":")
+        cache, _, wanted = tree.partition("=")
+        groups, _, ignored = wanted.partition(":")
         env = dict(os.environ, PACKAGES_ASSUME_NONE="1")
         listed = subprocess.run([installer, "--dry-run", *groups.split(",")], env=env,
                                 capture_output=True, text=True, check=True).stdout.split()

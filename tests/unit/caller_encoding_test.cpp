@@ -10,6 +10,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/encoding_question.h"
 #include "platform/cp437_utf8.h"
+#include "unit/stream_test_helpers.h"
 
 namespace {
 
@@ -173,10 +174,9 @@ TEST_F(CallerEncodingTest, TypedUtf8BecomesCp437AndWhatHasNoFormIsDropped) {
 
 // A caller who floods the line while his terminal is asked: a read of
 // 4,095 bytes a tick, for 200 ticks.
-class FloodLine final : public platform::Stream {
+class FloodLine final : public streamtest::ScriptedReadLine {
  public:
   explicit FloodLine(fakes::FakeSystem& clock) : clock_(clock) {}
-  int PollFd() const override { return -1; }
   size_t Read(std::span<uint8_t> into) override {
     if (reads_ == 0 || into.size() < 2) return 0;
     --reads_;
@@ -184,12 +184,6 @@ class FloodLine final : public platform::Stream {
     clock_.Advance(1);
     return into.size() - 1;
   }
-  size_t Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
-  bool WaitWritable(int) override { return true; }
-  bool CarrierLost() override { return false; }
-  void SetDtr(bool) override {}
-  void Release() override {}
-  void Reacquire() override {}
 
  private:
   fakes::FakeSystem& clock_;

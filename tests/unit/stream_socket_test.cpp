@@ -74,20 +74,13 @@ TEST_F(SocketCall, ALineTypedBeforeACloseIsReadBeforeTheCarrierCountsAsLost) {
 
 // A line that always has more to give: one read-in takes a bounded share
 // of it into the empty buffer, and the rest waits for the next.
-class EndlessLine final : public platform::Stream {
+class EndlessLine final : public streamtest::ScriptedReadLine {
  public:
-  int PollFd() const override { return -1; }
   size_t Read(std::span<uint8_t> into) override {
     ++Reads;
     std::fill(into.begin(), into.end(), 'a');
     return Reads > 1000 ? 0 : into.size();
   }
-  size_t Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
-  bool WaitWritable(int) override { return true; }
-  bool CarrierLost() override { return false; }
-  void SetDtr(bool) override {}
-  void Release() override {}
-  void Reacquire() override {}
   int Reads = 0;
 };
 

@@ -6,11 +6,25 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/serial.h"
 
 namespace streamtest {
+
+// A caller's line for tests that script only what it reads: every write is
+// taken at once, the carrier never drops, and there is nothing to poll.
+class ScriptedReadLine : public platform::Stream {
+ public:
+  int PollFd() const override { return -1; }
+  size_t Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
+  bool WaitWritable(int) override { return true; }
+  bool CarrierLost() override { return false; }
+  void SetDtr(bool) override {}
+  void Release() override {}
+  void Reacquire() override {}
+};
 
 inline void OpenKit(platform::SerialKit& kit, std::unique_ptr<platform::Stream> stream,
                     int flow = 0) {
