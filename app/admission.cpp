@@ -95,7 +95,9 @@ bool IsBarred(std::string_view userName) {
 void AdmitCaller(App& app, doorkit::Door& door) {
   app.Os.Video.CursorVisible = false;
   app.Port = PortSettings{};
-  doorkit::DoorOpen(door, app.Settings, app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine);
+  const doorkit::PortSettings opened =
+      doorkit::DoorOpen(door, app.Settings, {app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine});
+  app.Port = {opened.PortMode, opened.FlowControl, opened.IrqLine};
   doorkit::DoorAddTimer(door, ClockSeconds, [&app] { StatusClockTick(app); });
   doorkit::DoorClearScreen(door);
   app.Out.WindowTop = 1;

@@ -175,9 +175,7 @@ void Repaint(doorkit::Door& door, const WallPass& pass, const std::string& name)
 // be stored.
 std::string TakePost(doorkit::Door& door, const std::string& name) {
   ShowName(door, name);
-  std::string typed;
-  doorkit::DoorInputLine(door, "", typed, 15, 0, PostNameLimit - static_cast<int>(name.size()));
-  return CleanPost(typed);
+  return CleanPost(doorkit::DoorInputLine(door, "", 15, 0, PostNameLimit - static_cast<int>(name.size())));
 }
 
 }  // namespace

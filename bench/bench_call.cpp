@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doorkit/call/status_row.h"
+#include "doorkit/classic.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "doorkit/classic.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "platform/linux_platform.h"

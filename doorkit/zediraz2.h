@@ -22,3 +22,5 @@
 #include "doorkit/prompts/masked_input.h"
 #include "doorkit/prompts/menus.h"
 #include "doorkit/prompts/text_utils.h"
+// The numbered forms, for doors written to the kit's first interface.
+#include "doorkit/classic.h"

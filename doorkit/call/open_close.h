@@ -28,9 +28,6 @@ struct PortSettings {
 // Copies the settings into the kit and opens the call on them; returns the
 // port as it was opened.
 PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port = {});
-// The same with the port's settings in and out through the arguments.
-void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
-              int16_t& irqLine);
 // Runs a command with the console handed over, then repaints; the caller waits.
 void DoorRunProgram(Door& door, const std::string& command);
 // Asks the caller's terminal whether it speaks RIP; returns 1 when it does, else 0.
@@ -39,12 +36,8 @@ int DetectRip(Door& door);
 std::string ReadAnswer(Door& door, int count);
 // Replaces the kit's copy of a number setting; an id outside 1-20 changes nothing.
 void SetDoorNumber(Door& door, NumberId id, int16_t value);
-// The same by the setting's position.
-void SetDoorNumber(Door& door, int index, int16_t value);
 // Replaces the kit's copy of a text setting; an id outside 1-37 changes nothing.
 void SetDoorText(Door& door, TextId id, std::string_view text);
-// The same by the setting's position.
-void SetDoorText(Door& door, int index, std::string_view text);
 // Turns the carrier watchdog on (1) or off (0).
 void SetWatchCarrier(Door& door, int value);
 // Lets the sysop's hang-up and exit keys work (1) or not (0).

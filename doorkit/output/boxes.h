@@ -13,8 +13,5 @@ enum class Shadow { None, Cast };
 // right, row bottom; nothing for a plain-text caller or a frame with
 // left >= right or top >= bottom. The colour is kept.
 void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, BoxStyle style, Shadow shadow);
-// The same with the style as a number (any but 2, 3 and 4: single) and
-// shadow 0 for none.
-void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, int style, int shadow);
 
 }  // namespace doorkit

@@ -56,9 +56,7 @@ SavedColour SaveColour(const DoorOutput& door);
 void RestoreColour(DoorOutput& door, SavedColour saved);
 // Returns n in decimal, "-" before a negative one.
 std::string NumText(int16_t n);
-// Sets the caller's terminal kind: 0 plain text, 1 ANSI, 2 or more AVATAR.
-void DoorSetEmulation(DoorOutput& door, int level);
-// The same by its name.
+// Sets the caller's terminal kind.
 void DoorSetEmulation(DoorOutput& door, TerminalKind kind);
 
 // Hands what was sent so far to the caller's stream now: sends are gathered

@@ -180,7 +180,10 @@ Door& DoorStart::Open() {
   std::string name(Setup.Program->Name);
   if (std::string error = DoorStartStream(*door_, Setup.Line.Switches, Setup.Caller, name); !error.empty())
     DoorStartFailed(Setup, Os(), error);
-  DoorOpen(*door_, Setup.Settings, Setup.PortMode, Setup.FlowControl, Setup.IrqLine);
+  const PortSettings opened = DoorOpen(*door_, Setup.Settings, {Setup.PortMode, Setup.FlowControl, Setup.IrqLine});
+  Setup.PortMode = opened.PortMode;
+  Setup.FlowControl = opened.FlowControl;
+  Setup.IrqLine = opened.IrqLine;
   return *door_;
 }
 

@@ -88,9 +88,9 @@ void SendBytes(Door& door, const std::string& path, Display& d) {
 // The page prompt; false when the caller answers no.
 bool AskMore(Door& door) {
   const DoorCall& s = door.Settings;
-  std::string answer;
-  DoorShowText(door, s.Text(TextId::MorePromptText),
-               s.Text(TextId::MoreYesText) + s.Text(TextId::MoreNoText) + "\r", answer, 0);
+  const std::string answer = DoorShowText(door, s.Text(TextId::MorePromptText),
+                                          s.Text(TextId::MoreYesText) + s.Text(TextId::MoreNoText) + "\r",
+                                          TextEnd::WaitForKey);
   if (answer != "\r") DoorSend(door, UpperText(answer));
   DoorSend(door, s.Text(TextId::MoreEraseText));
   return answer != s.Text(TextId::MoreNoText);

@@ -30,36 +30,22 @@ enum class TextEnd { WaitForKey, ShowOnly };
 // (upper case) that stopped the display or ended its wait, else the key
 // list in upper case.
 std::string DoorDisplay(Door& door, std::string_view text, DisplayMode mode, std::string_view keys);
-// The same with the mode as a number (2, 3 or 0 and less: Text) and the
-// key list in keys, replaced by the key returned.
-void DoorDisplay(Door& door, std::string_view text, int mode, std::string& keys);
 
 // Shows base + ".ANS" to a caller with ANSI or AVATAR when it exists, else
 // base + ".ASC"; returns the key that stopped it or ended its wait, or the
 // empty text when neither file exists.
 std::string DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys, ScreenEnd end);
-// The same with the key in result (left as it was when no file exists);
-// waitFlag 0 or less waits at the end, above 0 does not.
-void DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys,
-                        std::string& result, int waitFlag);
 
 // Sends a file unchanged after the intro text, with the pause key and the
 // stop key when it is offered.
 void DoorTypeFile(Door& door, std::string_view name, StopKey stop);
-// The same; flag 1: without the stop key, any other: with it.
-void DoorTypeFile(Door& door, std::string_view name, int flag);
 // Sends a text file line by line with a page prompt at each full screen,
 // with the pause key and the stop key when it is offered.
 void DoorPageFile(Door& door, std::string_view name, StopKey stop);
-// The same; flag 0: with the stop key, any other: without it.
-void DoorPageFile(Door& door, std::string_view name, int flag);
 
 // Shows the text and, unless ShowOnly or the key list is empty, waits for
 // one of the keys; returns that key in upper case (else the list in upper case).
 std::string DoorShowText(Door& door, std::string_view text, std::string_view keys, TextEnd end);
-// The same with the key in result; kind 0 waits, any other shows only.
-void DoorShowText(Door& door, std::string_view text, std::string_view keys, std::string& result,
-                  int kind);
 
 // Sends the file's lines, each with a line end, to the caller alone.
 void DoorSendFileRaw(Door& door, std::string_view name);

@@ -17,16 +17,10 @@ enum class EscapeKey { Ends, Ignored };
 // field of that width in the colours given; returns the line when Enter ends it.
 std::string DoorInputLine(Door& door, std::string_view prompt, int foreground, int background,
                           int length, LetterCase letters = LetterCase::AsTyped);
-// The same with the line in result; a negative maximum is the length in capitals.
-void DoorInputLine(Door& door, std::string_view prompt, std::string& result, int foreground,
-                   int background, int maximum);
 // Takes up to maximumLines lines of `width` characters from the cursor's
 // row at `column`, wrapping words; returns them (one entry a line, unused
 // ones empty) when the last line is full, or at Escape unless it is ignored.
 std::vector<std::string> DoorEditLines(Door& door, int maximumLines, int column, int width,
                                        EscapeKey escape = EscapeKey::Ends);
-// The same with the lines in `lines`; escapeIgnored 0: Escape ends the editor.
-void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines, int column,
-                   int width, int escapeIgnored);
 
 }  // namespace doorkit

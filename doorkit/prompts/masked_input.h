@@ -18,8 +18,5 @@ int MaskPlace(std::string_view mask, int position);
 // are left as they are. Escape is ignored, or with EscapeKey::Ends leaves
 // the field at once with the empty answer.
 std::string DoorMaskedInput(Door& door, std::string_view mask, EscapeKey escape = EscapeKey::Ignored);
-// The same with the field in result.
-void DoorMaskedInput(Door& door, std::string_view mask, std::string& result,
-                     EscapeKey escape = EscapeKey::Ignored);
 
 }  // namespace doorkit

@@ -43,7 +43,8 @@ void DrawLightBar(Door& door, const LightBar& bar, std::string_view title,
                   int background, int frameStyle, int shadow) {
   const int longest = bar.Right - bar.Left;
   DoorColour(door, normal, background);
-  DoorBox(door, bar.Left - 3, bar.Top, bar.Right + 4, bar.Top + count + 3, frameStyle, shadow);
+  DoorBox(door, bar.Left - 3, bar.Top, bar.Right + 4, bar.Top + count + 3, static_cast<BoxStyle>(frameStyle),
+          shadow != 0 ? Shadow::Cast : Shadow::None);
   SendAt(door, bar.Top, bar.Left - 1, title);
   SendAt(door, bar.Top + 1, bar.Left - 2, Blanks(longest + 6));
   for (int i = 1; i <= count; ++i) {
@@ -129,9 +130,8 @@ void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std:
 }
 
 void DoorBarMenu(Door& door, std::string_view options, int initial, int& result) {
-  std::vector<std::string> texts;
-  int count = 10;
-  SplitText(options, texts, count, ";");
+  const std::vector<std::string> texts = SplitText(options, ";", 10);
+  const int count = static_cast<int>(texts.size());
   if (count == 0) {
     result = 0;
     return;

@@ -16,22 +16,12 @@ namespace doorkit {
 int DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std::string>& items,
                      int normalForeground, int hotForeground, int background, int top,
                      BoxStyle frame = BoxStyle::Single, Shadow shadow = Shadow::None);
-// The same for items[0 .. count-1], the number in result and the frame as numbers.
-void DoorLightBarMenu(Door& door, std::string_view title, const std::vector<std::string>& items,
-                      int count, int& result, int normalForeground, int hotForeground,
-                      int background, int top, int frameStyle, int shadow);
 // Shows a bar of the ";"-separated options (ten at most) at the cursor,
 // starting on item `initial` (item 1 when it is out of range); returns the
 // chosen item's number, 0 when there are no options.
 int DoorBarMenu(Door& door, std::string_view options, int initial = 1);
-// The same with the number in result.
-void DoorBarMenu(Door& door, std::string_view options, int initial, int& result);
 // Returns the pieces of text between the separators, at most `capacity` of
 // them; a text ending in the separator ends in an empty piece.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator, int capacity);
-// The same into list, at most `count` items (its value on entry); count
-// returns the number of items. Entries past it are left as they were.
-void SplitText(std::string_view text, std::vector<std::string>& list, int& count,
-               std::string_view separator);
 
 }  // namespace doorkit

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "doorkit/classic.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "platform/linux_platform.h"

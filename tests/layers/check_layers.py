@@ -18,7 +18,7 @@ LAYERS = [
     ("call", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/call/"]),
     ("echo", ["doorkit/echo/"]),
     ("prompts", ["doorkit/prompts/"]),
-    ("kit", ["doorkit/zediraz2.h"]),
+    ("kit", ["doorkit/zediraz2.h", "doorkit/classic.h"]),
     ("app", ["app/"]),
 ]
 # Files that are one part of the kit, calling each other by design: the

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "doorkit/classic.h"
 #include "prompts_fixture.h"
 
 namespace {

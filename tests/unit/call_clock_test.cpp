@@ -7,6 +7,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/status_line.h"
+#include "doorkit/classic.h"
 
 namespace {
 

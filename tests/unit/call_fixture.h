@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/classic.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "fakes/fake_platform.h"

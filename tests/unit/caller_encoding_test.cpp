@@ -9,6 +9,7 @@
 
 #include "call_fixture.h"
 #include "doorkit/call/encoding_question.h"
+#include "doorkit/classic.h"
 #include "platform/cp437_utf8.h"
 #include "unit/stream_test_helpers.h"
 

@@ -8,6 +8,7 @@
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/call/watchdogs_internal.h"
+#include "doorkit/classic.h"
 
 namespace {
 

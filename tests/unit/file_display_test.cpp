@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/classic.h"
 #include "prompts_fixture.h"
 #include "scratch_dir.h"
 

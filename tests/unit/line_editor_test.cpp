@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "doorkit/classic.h"
 #include "prompts_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doorkit/classic.h"
 #include "prompts_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "call_fixture.h"
+#include "doorkit/classic.h"
 
 namespace {
 

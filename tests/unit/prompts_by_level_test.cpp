@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/classic.h"
 #include "prompts_fixture.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "app/status_bar.h"
 #include "app/wall_screen.h"
 #include "doorkit/call/caller_size.h"
+#include "doorkit/classic.h"
 #include "doorkit/door.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"

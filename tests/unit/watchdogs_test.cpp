@@ -11,6 +11,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/watchdogs_internal.h"
+#include "doorkit/classic.h"
 
 namespace {
 
