@@ -30,7 +30,7 @@ void DoorSetEmulation(DoorOutput& door, int level);
 // for one.
 void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, int style, int shadow);
 
-// Opening the call (doorkit/call/open_close.h).
+// The call (doorkit/call/open_close.h).
 
 // DoorOpen with the port's mode, flow control and interrupt line in and
 // out through the arguments.
@@ -40,6 +40,11 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
 void SetDoorNumber(Door& door, int index, int16_t value);
 // Replaces the text setting at `index` (1-37); any other index changes nothing.
 void SetDoorText(Door& door, int index, std::string_view text);
+// The status line's update, which the kit runs itself after every send and
+// on every wait: 0 the clock tick (the minutes shown, the time limit), 1 the
+// whole status line drawn again, any other the clock and the timers due
+// only. Its named form (StatusMode) is the kit's own and not installed.
+void StatusUpdate(Door& door, int mode);
 
 // Showing texts and files (doorkit/prompts/file_display.h).
 

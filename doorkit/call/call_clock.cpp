@@ -12,19 +12,19 @@ int ShownMinutes(Door& door) { return static_cast<int>(SecondsLeft(door) / 60 + 
 }  // namespace
 
 int MinutesLeft(Door& door) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   return ClockMinutesLeft(door);
 }
 
 void SetMinutesLeft(Door& door, int minutes) {
   ClockGrant(door, minutes);
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
 }
 
 void ClockPause(Door& door) {
   // From the budget, so that a second pause keeps what the first one gave
   // back rather than counting the chat against the caller.
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   door.Clock.SavedMinutes = ShownMinutes(door);
   door.Settings.Number(NumberId::ClockRunning) = 0;
 }

@@ -153,8 +153,8 @@ void SysopShell(Door& door) {
   }
   door.Os.Local.Resume(door.Os.Video);
 
-  StatusUpdate(door, 1);
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Redraw);
+  StatusUpdate(door, StatusMode::Tick);
   PlaceLocalCursor(door, 1, 1);
   DoorSendLine(door, std::string(LineEnd) + Text(door, TextId::ShellEndText) + std::string(LineEnd));
   // A caller who waited for the sysop did nothing wrong: his idle time

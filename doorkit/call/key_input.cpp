@@ -49,13 +49,13 @@ bool IsKeyText(const std::string& key) {
 }  // namespace
 
 std::string DoorPollKey(Door& door) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   if (DoorKeyWaiting(door)) return door.Os.Local.ReadKey();
   return ReadRemoteChar(door);
 }
 
 std::string DoorGetKey(Door& door) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   std::string key;
   while (key.empty()) {
     DoorWaitInput(door);

@@ -27,7 +27,7 @@ bool AwaitSequenceByte(Door& door, int32_t start) {
 }  // namespace
 
 EitherKey PollEitherKey(Door& door, int escapeMs) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   if (DoorKeyWaiting(door)) return {door.Os.Local.ReadKey(), {}};
   return {{}, ReadCallerKey(door, escapeMs)};
 }
@@ -49,7 +49,7 @@ CallerKey ReadCallerKey(Door& door, int escapeMs) {
 }
 
 bool AwaitCallerByteWatched(Door& door, int ms) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   WatchdogPoll(door);
   return AwaitCallerByte(door, ms);
 }

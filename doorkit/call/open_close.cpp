@@ -51,7 +51,9 @@ int16_t AvatarCodesFor(std::string_view graphics) {
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
   // The hooks by which lower parts of the kit reach the call's own.
-  door.Hooks.AfterSend = [&door](SendKind sent) { StatusUpdate(door, sent == SendKind::ClearScreen ? 1 : 0); };
+  door.Hooks.AfterSend = [&door](SendKind sent) {
+    StatusUpdate(door, sent == SendKind::ClearScreen ? StatusMode::Redraw : StatusMode::Tick);
+  };
   door.SysopChat = SysopChat;
   door.SysopShell = SysopShell;
   ClearLocalScreen(door);
@@ -84,7 +86,7 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   }
 
   ClockStart(door);
-  StatusUpdate(door, 1);
+  StatusUpdate(door, StatusMode::Redraw);
   WatchdogPoll(door);
   SettleCallerTerminal(door);
   DoorClearScreen(door);

@@ -43,11 +43,15 @@ void Redraw(Door& door) {
 
 }  // namespace
 
-void StatusUpdate(Door& door, int mode) {
+void StatusUpdate(Door& door, StatusMode mode) {
   ClockElapsed(door);
-  if (mode == 0 || mode == StatusWaiting) Tick(door, mode == StatusWaiting);
-  if (mode == 1) Redraw(door);
+  if (mode == StatusMode::Tick || mode == StatusMode::Waiting) Tick(door, mode == StatusMode::Waiting);
+  if (mode == StatusMode::Redraw) Redraw(door);
   DoorRunTimers(door);
 }
+
+// The numbered form (doorkit/classic.h): a mode other than 0, 1 and 2
+// reads the clock and runs the timers only.
+void StatusUpdate(Door& door, int mode) { StatusUpdate(door, static_cast<StatusMode>(mode)); }
 
 }  // namespace doorkit

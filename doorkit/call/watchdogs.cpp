@@ -122,7 +122,7 @@ void DoorWaitInput(Door& door) {
     if (InputReady(door)) return;
     WatchdogPoll(door);
     int32_t ticks = door.Os.Sys.BiosTicks();
-    StatusUpdate(door, StatusWaiting);
+    StatusUpdate(door, StatusMode::Waiting);
     int32_t reference = door.Watch.InactivityReference;
     int32_t idle = IdleSeconds(ticks, reference);
     int limit = door.Call.InactivityLimit;

@@ -65,7 +65,7 @@ EditKey CallerEditKey(const CallerKey& key) {
 }  // namespace
 
 EditKey ReadEditKey(Door& door) {
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   for (;;) {
     DoorWaitInput(door);
     EitherKey key = PollEitherKey(door, static_cast<int>(platform::KeyDecoder::EscapeMs));

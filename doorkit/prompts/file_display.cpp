@@ -115,7 +115,7 @@ void SendPaged(Door& door, const std::string& path, Display& d) {
 
 void DoorDisplay(Door& door, std::string_view text, int mode, std::string& keys) {
   keys = UpperText(keys);
-  StatusUpdate(door, 0);
+  StatusUpdate(door, StatusMode::Tick);
   Display d{mode, keys};
   if (mode <= 3) {
     SendInPieces(door, text);

@@ -22,7 +22,7 @@ class ClockTest : public CallTest {
   // The minutes field after `ticks` more ticks.
   std::string FieldAfter(int64_t ticks) {
     fake.system.Advance(ticks);
-    doorkit::StatusUpdate(door, 0);
+    doorkit::StatusUpdate(door, doorkit::StatusMode::Tick);
     return Row25().substr(71, 9);
   }
   std::string Field() { return FieldAfter(0); }
@@ -48,7 +48,7 @@ TEST_F(ClockTest, MinuteDisplay) {
     int16_t mode = 1, flow = 0, irq = 0;
     doorkit::DoorOpen(d, settings, mode, flow, irq);
     platform.system.Advance(c.ticks);
-    doorkit::StatusUpdate(d, 0);
+    doorkit::StatusUpdate(d, doorkit::StatusMode::Tick);
     EXPECT_EQ(platform.Row(25).substr(71, 9), c.field) << c.minutes << " minutes, " << c.ticks << " ticks";
   }
 }
@@ -59,10 +59,10 @@ TEST_F(ClockTest, TheCallEndsAtTheFirstTickBelowMinusOneSecond) {
   EXPECT_EQ(doorkit::SecondsLeft(door), 59);
   fake.system.Advance(1101);
   EXPECT_EQ(doorkit::SecondsLeft(door), -1);
-  doorkit::StatusUpdate(door, 0);
+  doorkit::StatusUpdate(door, doorkit::StatusMode::Tick);
   fake.system.Advance(1);
   EXPECT_EQ(doorkit::SecondsLeft(door), -2);
-  EXPECT_EQ(EndStatus([this] { doorkit::StatusUpdate(door, 0); }), 0);
+  EXPECT_EQ(EndStatus([this] { doorkit::StatusUpdate(door, doorkit::StatusMode::Tick); }), 0);
 }
 
 // Millions of minutes are a long call, not an overflow that ends it.
@@ -76,7 +76,7 @@ TEST_F(ClockTest, AHugeGrantGivesANormalCall) {
     int16_t mode = 1, flow = 0, irq = 0;
     doorkit::DoorOpen(d, settings, mode, flow, irq);
     platform.system.Advance(5000);
-    EXPECT_EQ(EndStatus([&] { doorkit::StatusUpdate(d, 0); }), std::nullopt);
+    EXPECT_EQ(EndStatus([&] { doorkit::StatusUpdate(d, doorkit::StatusMode::Tick); }), std::nullopt);
     EXPECT_GT(doorkit::SecondsLeft(d), 100000000);
     EXPECT_GT(doorkit::MinutesLeft(d), 2000000);
   }
@@ -103,7 +103,7 @@ TEST_F(ClockTest, WithTheStatusLineOffTicksDrawNothingButNoticesStillShow) {
   call.Number(NumberId::StatusLineOn) = 0;
   Open();
   EXPECT_EQ(Row25(), std::string(80, ' '));
-  doorkit::StatusUpdate(door, 1);
+  doorkit::StatusUpdate(door, doorkit::StatusMode::Redraw);
   EXPECT_EQ(Row25(), std::string(80, ' '));
   doorkit::StatusMessage(door, "14 characters!");
   EXPECT_EQ(Row25().find("14 characters!"), 32u);  // column 33
@@ -147,7 +147,7 @@ TEST_F(ClockTest, ACallOverMidnightKeepsItsMinutes) {
   fake.system.timeOfDay = {1, 0, 0};  // a wall-clock step moves nothing
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 9m");  // just past midnight
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 8m");
-  for (int i = 0; i < 5; ++i) doorkit::StatusUpdate(door, 0);
+  for (int i = 0; i < 5; ++i) doorkit::StatusUpdate(door, doorkit::StatusMode::Tick);
   EXPECT_EQ(door.Clock.MidnightTicks, doorkit::ClockDayTicks);  // corrected once
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 7m");
 }

@@ -219,7 +219,7 @@ TEST_F(SysopTest, ChatIsPausedTimeGivenBack) {
   SysopLater(20 * Minute, "\x1B");
   doorkit::SysopChat(door);
   EXPECT_EQ(during, "  [P");
-  doorkit::StatusUpdate(door, 0);
+  doorkit::StatusUpdate(door, doorkit::StatusMode::Tick);
   EXPECT_EQ(MinutesField(), " 50m");
 }
 
