@@ -311,11 +311,11 @@ void Step(LocalScreen& s, Interpreter& t, uint8_t b) {
 
 // The common bytes of art in one loop, with the cursor, the attribute and
 // the work done in locals (stores into the cells could alias the records):
-// glyph runs inside the window, CR, LF above the bottom row, and whole
-// colour and cursor-move sequences. It stops, with the records brought up
-// to date, at the first byte that needs more (any other control, a wrap on
-// the bottom row, a sequence of another kind or cut by the text's end),
-// which GroundRun takes from there.
+// glyph runs inside the window, CR, LF, wraps and scrolls (cheap while a
+// text's scrolls turn the rows' ring), and whole colour and cursor-move
+// sequences. It stops, with the records brought up to date, at the first
+// byte that needs more (any other control, a sequence of another kind or
+// cut by the text's end), which GroundRun takes from there.
 const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end) {
   // Walks hand on AVATAR codes a few bytes at a time: those leave at once.
   if (!Glyphs[*p] && *p != Esc && *p != '\r' && *p != '\n') return p;
@@ -353,21 +353,36 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       cell += n * 2;
       work += static_cast<int64_t>(n);
       if (p == end || !Glyphs[*p]) continue;
-      if (row == bottom) break;  // the wrap scrolls
       cell[0] = *p++;
       cell[1] = static_cast<uint8_t>(attr);
       work += 1;
       col = left;
-      row += 1;
+      if (row < bottom) {
+        row += 1;
+      } else {  // the wrap scrolls the window, blanking in the attribute
+        s.Attribute = attr;
+        LocalScrollUp(s);
+      }
       cell = at();
     } else if (b == '\r') {
       col = left;
       cell = at();
       ++p;
-    } else if (b == '\n' && row < bottom) {
-      row += 1;
-      cell = at();
+    } else if (b == '\n') {
       ++p;
+      if (row < bottom) {
+        row += 1;
+      } else {
+        // The screen's line-feed run scrolls, and takes the plain lines
+        // after this one with it; the sequences between lines of art end it at once.
+        s.CursorCol = col;
+        s.CursorRow = row;
+        s.Attribute = attr;
+        p += LocalLineFeedRun(s, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), Glyphs);
+        col = s.CursorCol;
+        row = s.CursorRow;
+      }
+      cell = at();
     } else {
       break;
     }
