@@ -107,7 +107,7 @@ release:
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)" --strip
 
-# The Debian packages of the door (scrawlx) and of the kit (libzediraz2-2,
+# The Debian packages of the door (scrawlx) and of the kit (libzediraz2-3,
 # libzediraz2-dev), built with Debian's hardening flags, in $(BUILD)/debs.
 package:
 	@$(call packages,run release)

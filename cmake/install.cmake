@@ -23,7 +23,7 @@ install(EXPORT zediraz2Targets NAMESPACE zediraz2:: DESTINATION ${KIT_CMAKE_DIR}
 configure_package_config_file(cmake/zediraz2Config.cmake.in
   ${CMAKE_BINARY_DIR}/zediraz2Config.cmake INSTALL_DESTINATION ${KIT_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/zediraz2ConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  VERSION ${KIT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/zediraz2Config.cmake ${CMAKE_BINARY_DIR}/zediraz2ConfigVersion.cmake
   DESTINATION ${KIT_CMAKE_DIR} COMPONENT kit)
 
