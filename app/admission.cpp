@@ -1,6 +1,5 @@
 #include "app/admission.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "app/call_log.h"
@@ -10,13 +9,15 @@
 #include "app/text.h"
 #include "doorkit/call/caller_size.h"
 #include "doorkit/call/caller_stream.h"
+#include "doorkit/call/door_system.h"
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/local_console.h"
 #include "doorkit/call/open_close.h"
+#include "doorkit/files/cp437_text.h"
+#include "doorkit/files/text_files.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/door_start.h"
 #include "doorkit/prompts/text_utils.h"
-#include "platform/cp437_utf8.h"
-#include "platform/files.h"
 
 namespace scrawlx {
 namespace {
@@ -61,12 +62,13 @@ constexpr std::string_view RedRule =
 // the door ends as any stop signal ends it, not as a start-up error.
 [[noreturn]] void EndBeforeTheCall(App& app) {
   using doorkit::DoorEnd;
-  WriteCallLog(app, EndWord(app.Os.Sys.StopIsHangUp() ? DoorEnd::Hangup : DoorEnd::Signal));
-  app.Os.Sys.EndProgram(0);
-  std::abort();  // EndProgram does not return
+  WriteCallLog(app, EndWord(doorkit::DoorStopIsHangUp(app.Door) ? DoorEnd::Hangup : DoorEnd::Signal));
+  doorkit::DoorEndProgram(app.Door, 0);
 }
 
-std::string SizeWord(platform::ScreenSize size) {
+// The caller's screen as COLSxROWS.
+std::string SizeWord(const doorkit::Door& door) {
+  const auto size = doorkit::DoorCallerSize(door);
   return std::to_string(size.Columns) + "x" + std::to_string(size.Rows);
 }
 
@@ -79,21 +81,21 @@ void OpenCallerStream(App& app, doorkit::Door& door) {
   caller.PortError = setup.PortError;
   caller.Stream = setup.DropStream;
   std::string error = doorkit::DoorStartStream(door, setup.Switches, caller, DoorProgram().Name);
-  if (!error.empty() && app.Os.Sys.StopRequested()) EndBeforeTheCall(app);
+  if (!error.empty() && doorkit::DoorStopRequested(app.Door)) EndBeforeTheCall(app);
   if (!error.empty()) StartupError(app, error);
 }
 
 bool IsBarred(std::string_view userName) {
   const std::string name = doorkit::UpperText(Trim(userName));
-  platform::TextFile file(BadUsersFileName);  // finds the name as FileExists does; a missing file has no line
+  doorkit::TextFile file(BadUsersFileName);  // finds the name as FileExists does; a missing file has no line
   std::string line;
   while (file.ReadLine(line))  // the sysop's editor may write UTF-8
-    if (doorkit::UpperText(Trim(platform::TextLineAsCp437(line))) == name) return true;
+    if (doorkit::UpperText(Trim(doorkit::TextLineAsCp437(line))) == name) return true;
   return false;
 }
 
 void AdmitCaller(App& app, doorkit::Door& door) {
-  app.Os.Video.CursorVisible = false;
+  doorkit::DoorShowCursor(app.Door, false);
   app.Port = PortSettings{};
   const doorkit::PortSettings opened =
       doorkit::DoorOpen(door, app.Settings, {app.Port.PortMode, app.Port.FlowControl, app.Port.IrqLine});
@@ -109,17 +111,17 @@ void AdmitCaller(App& app, doorkit::Door& door) {
 }
 
 bool ScreenFitsWall(const doorkit::Door& door) {
-  platform::ScreenSize size = doorkit::DoorCallerSize(door);
+  const auto size = doorkit::DoorCallerSize(door);
   return size.Columns >= WallColumns && size.Rows >= WallRows;
 }
 
 std::string TooSmallText(const doorkit::Door& door) {
   return "Needs " + std::to_string(WallColumns) + "x" + std::to_string(WallRows) + ", yours is " +
-         SizeWord(doorkit::DoorCallerSize(door));
+         SizeWord(door);
 }
 
 void HandBackTooSmall(App& app, doorkit::Door& door, bool waitForKey) {
-  app.Log.Size = SizeWord(doorkit::DoorCallerSize(door));
+  app.Log.Size = SizeWord(door);
   doorkit::DoorClearScreen(door);
   doorkit::DoorSendLine(door, TooSmallText(door));
   if (waitForKey) doorkit::DoorGetKey(door);

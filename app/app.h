@@ -1,15 +1,15 @@
 #pragma once
 // The door's own state for one run: a plain record that main creates once
-// and a test creates afresh over a fake platform.
+// and a test creates afresh over a door on a fake platform.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/call_setup.h"
 #include "app/door_settings.h"
+#include "doorkit/door.h"
 #include "doorkit/door_call.h"
 #include "doorkit/output/local_text.h"
-#include "platform/platform.h"
 
 namespace scrawlx {
 
@@ -31,9 +31,9 @@ struct EchoCall {
 };
 
 struct App {
-  explicit App(platform::Platform os) : Os(os) {}
+  explicit App(doorkit::Door& door) : Door(door) {}
 
-  platform::Platform Os;
+  doorkit::Door& Door;  // the call's record: the clock and the console are read through it from the start
   doorkit::LocalText Out;  // the direct local output's colour
   CallSetup Setup;
   doorkit::DoorCall Settings;  // what DoorOpen gets, as door.Settings holds it

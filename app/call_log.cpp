@@ -1,10 +1,10 @@
 #include "app/call_log.h"
 
 #include "app/text.h"
+#include "doorkit/call/door_system.h"
 #include "doorkit/call/open_close.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/log_file.h"
+#include "doorkit/files/cp437_text.h"
+#include "doorkit/files/door_log.h"
 
 namespace scrawlx {
 namespace {
@@ -20,15 +20,15 @@ std::string Quoted(std::string_view text) {
     if (c < 128) {
       out += ch;
     } else {
-      platform::AppendCp437AsUtf8(c, out);
+      doorkit::AppendCp437AsUtf8(c, out);
     }
   }
   return out + "\"";
 }
 
 int Seconds(const App& app) {
-  int32_t ticks = app.Os.Sys.BiosTicks() - app.Log.StartTicks;
-  if (ticks < 0) ticks += platform::TicksPerDay;  // past midnight
+  int32_t ticks = doorkit::DoorTicks(app.Door) - app.Log.StartTicks;
+  if (ticks < 0) ticks += doorkit::DoorTicksPerDay;  // past midnight
   return static_cast<int>(static_cast<int64_t>(ticks) * 10 / 182);
 }
 
@@ -84,10 +84,10 @@ std::string CallLogWords(const App& app, std::string_view end, std::string_view 
 void WriteCallLog(App& app, std::string_view end, std::string_view message) {
   if (app.Log.Path.empty() || app.Log.Written) return;
   app.Log.Written = true;
-  std::string line = platform::LocalTimestamp() + " " + CallLogWords(app, end, message);
-  std::string error = platform::AppendLogLine(app.Log.Path, line);
+  std::string line = doorkit::LocalTimestamp() + " " + CallLogWords(app, end, message);
+  std::string error = doorkit::AppendLogLine(app.Log.Path, line);
   if (!error.empty())
-    platform::LogLine("scrawlx: cannot write the call log " + app.Log.Path + ": " + error,
+    doorkit::LogLine("scrawlx: cannot write the call log " + app.Log.Path + ": " + error,
                       CallerDescriptors(app.Setup));
 }
 

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "app/post_text.h"
-#include "platform/files.h"
+#include "doorkit/call/local_console.h"
+#include "doorkit/files/door_log.h"
 
 namespace scrawlx {
 
 void ReportFault(App& app, std::string_view fault) {
-  if (app.Os.Local.Present() && platform::StandardErrorIsTerminal()) return;
+  if (doorkit::DoorConsolePresent(app.Door) && doorkit::StandardErrorIsTerminal()) return;
   std::vector<int> caller = CallerDescriptors(app.Setup);
   // A path read from a link may hold any byte; the log gets none of the controls.
-  platform::LogLine("scrawlx: " + WithoutControlBytes(fault), caller);
+  doorkit::LogLine("scrawlx: " + WithoutControlBytes(fault), caller);
 }
 
 }  // namespace scrawlx

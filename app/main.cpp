@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   // First of all, before the door opens a descriptor of its own.
   doorkit::DoorStart start(argc, argv, scrawlx::DoorProgram());
-  scrawlx::App app(start.Os());
+  scrawlx::App app(start.TheDoor());
   scrawlx::RunStartup(app, scrawlx::CommandLineFrom(start.Setup.Line, start.Setup.Given));
   doorkit::Door& door = start.TheDoor();
   scrawlx::LogCallEnd(app, door);

@@ -4,6 +4,7 @@
 #include "app/door_settings.h"
 #include "app/drop_file.h"
 #include "app/startup_screen.h"
+#include "doorkit/call/door_system.h"
 
 namespace scrawlx {
 
@@ -31,7 +32,7 @@ void SetLocalValues(CallSetup& setup) {
 }
 
 void RunStartup(App& app, const CommandLine& line) {
-  app.Log.StartTicks = app.Os.Sys.BiosTicks();
+  app.Log.StartTicks = doorkit::DoorTicks(app.Door);
   app.Setup.Title = std::string(DoorTitle);
   TakeCommandLine(app, line);
   if (app.Setup.LocalMode) SetLocalValues(app.Setup);

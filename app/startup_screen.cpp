@@ -1,14 +1,14 @@
 #include "app/startup_screen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "app/call_log.h"
 #include "app/text.h"
+#include "doorkit/call/door_system.h"
 #include "doorkit/call/drop_file.h"
-#include "doorkit/output/local_text.h"
-#include "platform/files.h"
+#include "doorkit/call/local_console.h"
+#include "doorkit/files/door_log.h"
 
 namespace scrawlx {
 namespace {
@@ -23,7 +23,7 @@ constexpr std::string_view RulePattern =
     "\xC4\xC4\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4\xC4\xC4`\xC4\xC4 ";
 static_assert(RulePattern.size() == 93);
 
-void Write(App& app, std::string_view text) { doorkit::LocalTextWrite(app.Os.Video, app.Out, text); }
+void Write(App& app, std::string_view text) { doorkit::LocalTextWrite(app.Door, app.Out, text); }
 
 void WriteIn(App& app, int foreground, std::string_view text) {
   doorkit::LocalTextForeground(app.Out, foreground);
@@ -38,32 +38,31 @@ constexpr size_t MessageRoom = 159;
 void ShowMessage(App& app, std::string_view text) {
   std::string message(text);
   if (message.size() > MessageRoom) message = "..." + message.substr(message.size() - (MessageRoom - 3));
-  doorkit::LocalTextClear(app.Os.Video, app.Out);
+  doorkit::LocalTextClear(app.Door, app.Out);
   LocalRuleLine(app);
   int column = std::max(1, 80 - static_cast<int>(message.size()));
-  doorkit::LocalTextGoto(app.Os.Video, 2, column);
+  doorkit::LocalTextGoto(app.Door, 2, column);
   doorkit::LocalTextForeground(app.Out, White);
-  doorkit::LocalTextWriteLine(app.Os.Video, app.Out, message);
+  doorkit::LocalTextWriteLine(app.Door, app.Out, message);
 }
 
 // Shows the screen on the console and ends; without a console the board's
 // log, or the person at the terminal, learns why from standard error. The
 // call log has the message too.
 [[noreturn]] void EndStartup(App& app, std::string_view message, std::string_view more = {}) {
-  if (!app.Os.Local.Present()) {
+  if (!doorkit::DoorConsolePresent(app.Door)) {
     std::vector<int> caller = CallerDescriptors(app.Setup);
-    platform::StartupLine("scrawlx: " + std::string(Trim(message)) + std::string(more), caller);
+    doorkit::StartupLine("scrawlx: " + std::string(Trim(message)) + std::string(more), caller);
   }
   WriteCallLog(app, "error", message);
-  app.Os.Local.Draw(app.Os.Video);
-  app.Os.Sys.EndProgram(1);
-  std::abort();  // EndProgram does not return; the compiler cannot see it through the call
+  doorkit::DoorConsoleDraw(app.Door);
+  doorkit::DoorEndProgram(app.Door, 1);
 }
 
 }  // namespace
 
 void LocalRuleLine(App& app) {
-  doorkit::LocalTextGoto(app.Os.Video, 3, 1);
+  doorkit::LocalTextGoto(app.Door, 3, 1);
   bool light = true;
   size_t start = 0;
   for (;;) {
@@ -79,7 +78,7 @@ void LocalRuleLine(App& app) {
 void StartupError(App& app, std::string_view text) {
   std::string message = CleanMessage(text);
   ShowMessage(app, message);
-  doorkit::LocalTextGoto(app.Os.Video, 6, 1);
+  doorkit::LocalTextGoto(app.Door, 6, 1);
   doorkit::LocalTextForeground(app.Out, Grey);
   EndStartup(app, message);
 }
@@ -87,14 +86,14 @@ void StartupError(App& app, std::string_view text) {
 void ConfigurationError(App& app, std::string_view problem) {
   std::string message = "Configuration Error!  " + CleanMessage(problem) + ", See " + std::string(DocumentationName);
   ShowMessage(app, message);
-  doorkit::LocalTextGoto(app.Os.Video, 6, 1);
+  doorkit::LocalTextGoto(app.Door, 6, 1);
   EndStartup(app, message);
 }
 
 void DropFileError(App& app, std::string_view text, bool listNames) {
   std::string message = CleanMessage(text);
   ShowMessage(app, message);
-  doorkit::LocalTextGoto(app.Os.Video, 4, 1);
+  doorkit::LocalTextGoto(app.Door, 4, 1);
   WriteIn(app, Grey, " This door supports ");
   WriteIn(app, Yellow, "DOOR.SYS");
   WriteIn(app, Grey, ", ");

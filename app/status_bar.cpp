@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "doorkit/output/local_text.h"
+#include "doorkit/call/door_system.h"
+#include "doorkit/call/local_console.h"
 
 namespace scrawlx {
 namespace {
@@ -14,11 +15,11 @@ constexpr int Grey = 7, DarkGrey = 8, White = 15, BlinkingDarkGrey = 24;
 
 void Put(App& app, int foreground, int col, std::string_view text) {
   doorkit::LocalTextColour(app.Out, foreground & 15, foreground > 15 ? Blue + 8 : Blue);
-  doorkit::LocalTextPut(app.Os.Video, app.Out, Row, col, text);
+  doorkit::LocalTextPut(app.Door, app.Out, Row, col, text);
 }
 
 std::string ClockText(App& app) {
-  platform::TimeOfDay now = app.Os.Sys.LocalTime();
+  const doorkit::DoorTime now = doorkit::DoorLocalTime(app.Door);
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", now.Hour % 100, now.Minute % 100);
   return text;

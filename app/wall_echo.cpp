@@ -10,8 +10,8 @@
 #include "app/text.h"
 #include "app/wall_file.h"
 #include "doorkit/echo/echo_exchange.h"
-#include "platform/byte_file.h"
-#include "platform/files.h"
+#include "doorkit/files/file_store.h"
+#include "doorkit/files/text_files.h"
 
 namespace scrawlx {
 namespace {
@@ -47,7 +47,7 @@ void TakeEchoLines(App& app) {
       [&](const std::string& target) {
         record = RecordPath(target);
         std::string text;
-        platform::ReadWholeFile(record, text);
+        doorkit::ReadWholeFile(record, text);
         take = doorkit::TakeNewLines(setup.EchoBase, doorkit::ParseEchoRecord(text), setup.EchoAddress, WallLineCount);
         std::vector<std::string> lines;
         for (const doorkit::EchoLine& line : take.Lines)
@@ -59,14 +59,14 @@ void TakeEchoLines(App& app) {
         // power, the newest lines are taken again (or, should the record
         // outlive the wall's rename, missed).
         const std::vector<std::string> lines = doorkit::EchoRecordLines(take.Record);
-        if (int error = platform::ReplaceTextFile(record, lines, platform::Flush::None))
+        if (int error = doorkit::ReplaceTextFile(record, lines, doorkit::Flush::None))
           EchoFault(app, record + ": cannot be written: " + std::strerror(error));
       },
       "shared lines not stored",
       // The lines are in the area still: a crash of the machine may cost
       // the rename (the old wall, and the record before them) but never
       // the wall.
-      platform::Flush::FileOnly};
+      doorkit::Flush::FileOnly};
   WallStore store = AddWallLines(addition);
   app.Echo.MayPost = take.Checked;
   if (!take.Fault.empty()) EchoFault(app, take.Fault);

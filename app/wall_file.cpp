@@ -10,6 +10,8 @@
 #include "app/fexist.h"
 #include "app/post_text.h"
 #include "app/wall_text.h"
+#include "doorkit/files/file_names.h"
+#include "doorkit/files/text_files.h"
 
 namespace scrawlx {
 namespace {
@@ -21,10 +23,10 @@ std::string FaultText(const std::string& path, std::string_view what, int error)
 // The wall file as it is named on disk (in any letter case), followed
 // through symbolic links to the file they stand for.
 std::string WallTarget() {
-  if (platform::IsPlainFile(std::string(WallFileName))) return std::string(WallFileName);  // the usual wall
-  std::optional<std::string> name = platform::FindFileMatch(WallFileName);
-  if (!name) name = platform::ResolvePath(WallFileName);  // a directory, say
-  std::string target = platform::FollowLinks(name.value_or(std::string(WallFileName)));
+  if (doorkit::IsPlainFile(std::string(WallFileName))) return std::string(WallFileName);  // the usual wall
+  std::optional<std::string> name = doorkit::FindFileMatch(WallFileName);
+  if (!name) name = doorkit::ResolvePath(WallFileName);  // a directory, say
+  std::string target = doorkit::FollowLinks(name.value_or(std::string(WallFileName)));
   return target.empty() ? name.value_or(std::string(WallFileName)) : target;
 }
 
@@ -38,8 +40,8 @@ struct WallFile {
 
 WallFile ReadWallAt(const std::string& path) {
   WallFile wall;
-  platform::TextFile file(path, platform::NameLookup::AsGiven);
-  const platform::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
+  doorkit::TextFile file(path, doorkit::NameLookup::AsGiven);
+  const doorkit::LineRules rules{.CrEnds = true, .MaxBytes = WallLineReadBytes};
   for (std::string& line : wall.Lines) {
     if (!file.ReadLine(line, rules)) break;
     line = WallLineFromFile(line);
@@ -52,20 +54,20 @@ WallFile ReadWallAt(const std::string& path) {
 
 // Writes `wall` over the wall file, in UTF-8, with `flush`; the directory
 // lock is held. 0 when done, else the errno value of what failed.
-int Replace(const std::string& path, const WallLines& wall, platform::Flush flush,
+int Replace(const std::string& path, const WallLines& wall, doorkit::Flush flush,
             std::optional<unsigned> permissions) {
   WallLines stored;
   for (size_t i = 0; i < wall.size(); ++i) stored[i] = WallLineToFile(wall[i]);
-  return platform::ReplaceTextFile(path, std::span<const std::string>(stored), flush, permissions);
+  return doorkit::ReplaceTextFile(path, std::span<const std::string>(stored), flush, permissions);
 }
 
 // Removes what stores killed midway left beside the wall. A temporary
 // being written now belongs to a store that holds the lock, so the lock is
 // waited for first, and only when there is anything to remove.
 void ClearStaleTemps(const std::string& target) {
-  if (!platform::TempsExist(target)) return;
-  platform::DirectoryLock lock(platform::DirectoryOf(target));
-  if (lock.Held()) platform::RemoveStaleTemps(target);
+  if (!doorkit::TempsExist(target)) return;
+  doorkit::DirectoryLock lock(doorkit::DirectoryOf(target));
+  if (lock.Held()) doorkit::RemoveStaleTemps(target);
 }
 
 std::string LockFault(const std::string& path, int error, int waitMs, std::string_view whatFailed) {
@@ -93,14 +95,14 @@ void EnsureWallFile() {
   }
   // A directory or some other file of that name is no missing wall; a link
   // that leads nowhere yet is made good at its target.
-  if (platform::ResolvePath(WallFileName)) return;
+  if (doorkit::ResolvePath(WallFileName)) return;
   std::string target = WallTarget();
-  platform::DirectoryLock lock(platform::DirectoryOf(target));
+  doorkit::DirectoryLock lock(doorkit::DirectoryOf(target));
   if (!lock.Held()) return;
-  platform::RemoveStaleTemps(target);
+  doorkit::RemoveStaleTemps(target);
   // Another node may have made it while this one waited for the lock.
-  if (platform::NameTaken(target)) return;
-  if (Replace(target, PlaceholderWall(), platform::Flush::FileOnly, std::nullopt) == 0) lock.ReleaseAndFlush();
+  if (doorkit::NameTaken(target)) return;
+  if (Replace(target, PlaceholderWall(), doorkit::Flush::FileOnly, std::nullopt) == 0) lock.ReleaseAndFlush();
 }
 
 WallRead ReadWall() {
@@ -111,7 +113,7 @@ WallRead ReadWall() {
 
 std::string WallWriteFault() {
   const std::string target = WallTarget();
-  int error = platform::DirectoryWriteError(platform::DirectoryOf(target));
+  int error = doorkit::DirectoryWriteError(doorkit::DirectoryOf(target));
   return error ? FaultText(target, "cannot be written", error) : std::string();
 }
 
@@ -122,7 +124,7 @@ WallStore StoreWallLine(std::string_view line, int lockWaitMs) {
 WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   const std::string target = WallTarget();
   const std::string what(addition.What);
-  platform::DirectoryLock lock(platform::DirectoryOf(target), lockWaitMs);
+  doorkit::DirectoryLock lock(doorkit::DirectoryOf(target), lockWaitMs);
   if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs, what)};
   std::vector<std::string> added = addition.Take(target);
   if (added.empty()) return {false, {}};
@@ -134,10 +136,10 @@ WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   for (size_t i = count; i < WallLineCount; ++i) wall[i - count] = std::move(old.Lines[i]);
   for (size_t i = 0; i < count; ++i) wall[WallLineCount - count + i] = std::move(added[added.size() - count + i]);
   // The rename is flushed once the lock is let go, so the next node need not wait for it.
-  const bool all = addition.Flush == platform::Flush::All;
-  if (int error = Replace(target, wall, all ? platform::Flush::FileOnly : addition.Flush, old.Permissions);
+  const bool all = addition.Flush == doorkit::Flush::All;
+  if (int error = Replace(target, wall, all ? doorkit::Flush::FileOnly : addition.Flush, old.Permissions);
       error != 0) {
-    platform::RemoveStaleTemps(target);  // what a full disk may be full of
+    doorkit::RemoveStaleTemps(target);  // what a full disk may be full of
     return {false, FaultText(target, what, error)};
   }
   if (addition.Stored) addition.Stored();

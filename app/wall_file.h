@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/wall_text.h"
-#include "platform/files.h"
+#include "doorkit/files/file_store.h"
 
 namespace scrawlx {
 
@@ -54,7 +54,7 @@ struct WallStore {
   bool Stored = false;
   std::string Fault;
 };
-WallStore StoreWallLine(std::string_view line, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
+WallStore StoreWallLine(std::string_view line, int lockWaitMs = doorkit::DirectoryLock::DefaultWaitMs);
 
 // Lines added at the end in one store under the wall's lock, the oldest
 // dropped: `Take` gives them, called with the lock held and the path of
@@ -65,9 +65,9 @@ struct WallAddition {
   std::function<std::vector<std::string>(const std::string& target)> Take;
   std::function<void()> Stored = {};
   std::string_view What = "post not stored";
-  platform::Flush Flush = platform::Flush::All;  // what reaches the disk before the store returns
+  doorkit::Flush Flush = doorkit::Flush::All;  // what reaches the disk before the store returns
 };
-WallStore AddWallLines(const WallAddition& addition, int lockWaitMs = platform::DirectoryLock::DefaultWaitMs);
+WallStore AddWallLines(const WallAddition& addition, int lockWaitMs = doorkit::DirectoryLock::DefaultWaitMs);
 
 // A posted line: the caller's text and, in brackets, the name cleaned as a
 // post is (no control bytes, lower case, no blanks around it).

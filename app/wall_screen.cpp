@@ -9,6 +9,7 @@
 #include "app/status_bar.h"
 #include "app/wall_echo.h"
 #include "app/wall_file.h"
+#include "doorkit/call/door_system.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/repaint.h"
 #include "doorkit/output/output_path.h"
@@ -79,7 +80,7 @@ constexpr std::string_view BarText[2] = {
 // A banner variant from 1 to 4, each equally likely, from a generator
 // seeded by the time of day.
 int PickBanner(App& app) {
-  platform::TimeOfDay now = app.Os.Sys.LocalTime();
+  const doorkit::DoorTime now = doorkit::DoorLocalTime(app.Door);
   std::mt19937 random(static_cast<unsigned>(now.Hour * 3600 + now.Minute * 60 + now.Second));
   int v = static_cast<int>(std::uniform_real_distribution<double>(0.0, 1.0)(random) * BannerVariants);
   return v == 0 ? BannerVariants : v;
@@ -89,19 +90,6 @@ int PickBanner(App& app) {
 constexpr std::string_view NotStoredNotice = "your line was not stored - the wall could not be written";
 constexpr std::string_view UnreadNotice = "the wall could not be read - posts are not stored for now";
 constexpr std::string_view UnwritableNotice = "the wall cannot be written - posts are not stored for now";
-
-// The words of `line` one blank apart, as ColourWallLine shows them, cut
-// to what a row can show.
-std::string CutToRow(std::string_view line) {
-  std::string shown;
-  for (size_t at = 0; at < line.size() && shown.size() < WallLineColumns;) {
-    size_t end = std::min(line.find(' ', at), line.size());
-    if (end > at) shown += (shown.empty() ? "" : " ") + std::string(line.substr(at, end - at));
-    at = end + 1;
-  }
-  if (shown.size() > WallLineColumns) shown.resize(WallLineColumns);
-  return shown;
-}
 
 // What one pass shows, kept so that the screen can be drawn again as it
 // was after the sysop's chat or shell.
@@ -117,10 +105,9 @@ void ShowWallLines(doorkit::Door& door, const WallLines& wall) {
   for (int i = 1; i <= WallLineCount; ++i) {
     // A wall written by hand or by an older door may hold control bytes.
     std::string line = WithoutControlBytes(wall[static_cast<size_t>(i - 1)]);
-    // A line too long to centre starts at column 1, and shows no more than
-    // a row can: it must not wrap over the rows below.
+    // A line too long to centre starts at column 1. None is wider than a
+    // row (a line read keeps WallLineColumns characters), so none wraps.
     int column = std::max(1, CentreColumn(static_cast<int>(line.size())));
-    if (line.size() > WallLineColumns) line = CutToRow(line);
     doorkit::DoorGotoXY(door, i + 3, column);
     doorkit::DoorSend(door, ColourWallLine(line));
   }

@@ -4,7 +4,7 @@
 // read is taken as UTF-8 when it is valid UTF-8 that holds characters above
 // 127, every one of them in code page 437 (as the door and today's editors
 // write it); any other line is CP437, as earlier versions and DOS editors
-// wrote it (platform::TextLineAsCp437).
+// wrote it (doorkit::TextLineAsCp437).
 #include <string>
 #include <string_view>
 

@@ -328,8 +328,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake.caller = inner.get();
     fake.serial.Attach(std::make_unique<platform::TelnetStream>(std::move(inner)));
   }
-  scrawlx::App app(fake.Os());
   doorkit::Door door(fake.Os());
+  scrawlx::App app(door);
   Script script{fake, &app, &door, fake.system.BiosTicks(), (flags & 32) != 0};
   while (!in.Empty()) script.Step(in);
   const int64_t at = script.at, jumped = script.jumped;

@@ -9,11 +9,14 @@ import sys
 from pathlib import Path
 
 # The layers, lowest first: a file may include files of its own layer and
-# of those below it. The Door record sits with the call, whose state it
-# holds; output sees only its own part of it (doorkit/output/door_output.h).
+# of those below it. The kit's files (doorkit/files/) sit right above the
+# Linux layer, whose files they are as a door keeps them. The Door record
+# sits with the call, whose state it holds; output sees only its own part
+# of it (doorkit/output/door_output.h).
 # The kit's one include sits above every part of the kit.
 LAYERS = [
     ("platform", ["platform/"]),
+    ("files", ["doorkit/files/"]),
     ("output", ["doorkit/output/"]),
     ("call", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/call/"]),
     ("echo", ["doorkit/echo/"]),

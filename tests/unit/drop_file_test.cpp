@@ -241,9 +241,10 @@ class WallDropFileTest : public ::testing::Test {
  protected:
   ScratchDir dir;
   fakes::FakePlatform fake;
+  doorkit::Door door{fake.Os()};
   std::optional<scrawlx::App> app;
   void Start(const std::string& name) {
-    app.emplace(fake.Os());
+    app.emplace(door);
     app->Setup.DropFilePath = dir / name;
   }
 };
@@ -285,7 +286,7 @@ TEST_F(WallDropFileTest, Door32TelnetWithoutHandleBesideStdio) {
   dir.Write("wall.cfg", dir / "node1/door32.sys\r\n\r\nSysop\r\n");
   dir.Write("node1/door32.sys", DropFile(11, With(Door32, 2, "-1")));
   dir.Enter();
-  app.emplace(fake.Os());
+  app.emplace(door);
   scrawlx::RunStartup(*app, scrawlx::ParseCommandLine("wall.cfg --stdio"));
   EXPECT_EQ(app->Setup.DropStream.Handle, -1);
   EXPECT_EQ(app->Setup.DropStream.CommType, 2);
@@ -295,7 +296,7 @@ TEST_F(WallDropFileTest, Door32TelnetWithoutHandleBesideStdio) {
 }
 
 TEST_F(WallDropFileTest, LocalRunReadsNoDropFile) {
-  app.emplace(fake.Os());
+  app.emplace(door);
   app->Setup.LocalMode = true;
   app->Setup.DropFilePath = "/NOWHERE/DOOR.SYS";
   scrawlx::ReadDropFile(*app);

@@ -31,7 +31,7 @@ class StartupTest : public ::testing::Test {
 
   // Runs start-up on `tail`; the status it ended with, or -1 when it ran on.
   int Run(const std::string& tail) {
-    app.emplace(fake.Os());
+    app.emplace(door);
     return fakes::EndStatus([&] { scrawlx::RunStartup(*app, scrawlx::ParseCommandLine(tail)); }).value_or(-1);
   }
 
@@ -60,6 +60,7 @@ class StartupTest : public ::testing::Test {
 
   ScratchDir dir;
   fakes::FakePlatform fake;
+  doorkit::Door door{fake.Os()};
   std::optional<scrawlx::App> app;
 };
 
@@ -138,7 +139,8 @@ TEST_F(StartupTest, LongMessageStartsInColumnOne) {
 
 TEST_F(StartupTest, HeadlessErrorAlsoGoesToStandardError) {
   fakes::FakeConsole headless(false);
-  scrawlx::App quiet(platform::Platform{fake.video, fake.system, headless, fake.serial});
+  doorkit::Door headlessDoor(platform::Platform{fake.video, fake.system, headless, fake.serial});
+  scrawlx::App quiet(headlessDoor);
   testing::internal::CaptureStderr();
   EXPECT_THROW(scrawlx::RunStartup(quiet, scrawlx::ParseCommandLine("gone.cfg")), fakes::ProgramEnded);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawlx: gone.cfg Not Found!\n");

@@ -47,8 +47,8 @@ class WallDoorTest : public ::testing::Test {
 
   ScratchDir dir;
   fakes::FakePlatform fake;
-  scrawlx::App app{fake.Os()};
   doorkit::Door door{fake.Os()};
+  scrawlx::App app{door};
 };
 
 constexpr uint8_t OnBlue(int fg) { return static_cast<uint8_t>(0x10 | fg); }
