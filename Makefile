@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE = $(BUILD)/release
 
-.PHONY: all build test test-sanitize run bench fuzz release install package clean
+.PHONY: all build test test-sanitize test-clang run bench fuzz release install package clean
 
 all: build
 
@@ -33,6 +33,16 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE release
+
+# make test's tests built with clang in a tree of their own (-O1 and no
+# debug information, for a short build), so the kit and its tests keep
+# compiling with both compilers.
+CLANG_BUILD ?= $(BUILD)/clang
+test-clang:
+	@$(call packages,run test clang)
+	@$(call configure,$(CLANG_BUILD),clang)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -LE release
 
 # The release tests (ctest label release), which make test and make
 # test-sanitize skip: the trees that build, install and package the kit and
