@@ -53,6 +53,19 @@ TEST_F(ClockTest, MinuteDisplay) {
   }
 }
 
+// The first interface's mode numbers (doorkit/classic.h) against the names.
+TEST_F(ClockTest, NumberedStatusModesDoWhatTheirNamesDo) {
+  Open();
+  const std::string drawn = Row25();
+  doorkit::StatusClearRows(door);
+  doorkit::StatusUpdate(door, 7);  // no mode of its own: nothing is drawn
+  EXPECT_EQ(Row25(), std::string(80, ' '));
+  doorkit::StatusUpdate(door, 0);  // the tick: the minutes alone
+  EXPECT_EQ(Row25(), std::string(71, ' ') + drawn.substr(71));
+  doorkit::StatusUpdate(door, 1);  // the whole line
+  EXPECT_EQ(Row25(), drawn);
+}
+
 TEST_F(ClockTest, TheCallEndsAtTheFirstTickBelowMinusOneSecond) {
   call.Text(TextId::MinutesText) = "1";
   Open();
