@@ -10,6 +10,7 @@
 #include <string>
 
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "platform/linux_platform.h"
@@ -57,7 +58,7 @@ void Run(const char* name, doorkit::CallerEncoding encoding, const std::string& 
   Sink& out = *sink;
   os.Serial().Attach(std::move(sink));
   doorkit::Door door(os.Get());
-  door.Emulation.Encoding = encoding;
+  OutputOf(door).Emulation.Encoding = encoding;
   int16_t portMode = 1, flowControl = 0, irqLine = 0;
   doorkit::DoorOpen(door, testdoor::TestDoorCall(), portMode, flowControl, irqLine);
   for (int i = 0; i < 16; ++i) doorkit::DoorSend(door, chunk);  // the buffers reach their size

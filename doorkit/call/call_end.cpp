@@ -8,6 +8,7 @@
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/local_text.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/output/terminal_codes.h"
 
@@ -15,9 +16,9 @@ namespace doorkit {
 
 void ClearLocalScreen(Door& door) {
   platform::VideoReset(door.Os.Video);
-  door.Screen.CursorRow = 1;
-  door.Screen.CursorCol = 1;
-  LocalCellOffset(door.Screen);
+  OutputOf(door).Screen.CursorRow = 1;
+  OutputOf(door).Screen.CursorCol = 1;
+  LocalCellOffset(OutputOf(door).Screen);
 }
 
 void DoorBeginEnding(Door& door, DoorEnd reason) {
@@ -28,7 +29,7 @@ void DoorBeginEnding(Door& door, DoorEnd reason) {
 
 void DoorClose(Door& door) {
   door.Call.Closing = true;
-  if (door.Emulation.Level != 0) SendBoth(door, ResetCode(door));
+  if (OutputOf(door).Emulation.Level != 0) SendBoth(door, ResetCode(door));
   if (door.Call.LocalCall) {
     ClearLocalScreen(door);
   } else {
@@ -87,7 +88,7 @@ void TimeWarning(Door& door, int32_t secondsLeft) {
     door.Watch.TimeWarned = 1;
     SendBell(door);
     const std::string& text = door.Settings.Text(TextId::TimeWarningText);
-    if (door.Emulation.Level == 0) {
+    if (OutputOf(door).Emulation.Level == 0) {
       SendBoth(door, "\r\n" + text + "\r\n");
       return;
     }
@@ -96,7 +97,7 @@ void TimeWarning(Door& door, int32_t secondsLeft) {
     std::string line;
     for (char c : text)
       if (c != '\r' && c != '\n') line += c;
-    const int row = door.Screen.CursorRow, column = door.Screen.CursorCol;
+    const int row = OutputOf(door).Screen.CursorRow, column = OutputOf(door).Screen.CursorCol;
     SendBoth(door, GotoCode(door, door.Call.ScreenRows, 1) + line + GotoCode(door, row, column));
   }
 }

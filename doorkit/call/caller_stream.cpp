@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "doorkit/output/output_parts_internal.h"
 #include "platform/stream_connect.h"
 #include "platform/stream_device.h"
 #include "platform/stream_socket.h"
@@ -91,7 +92,7 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
                              int port) {
   // A stream switch wins over the drop file, telnet included; --device is
   // one too, so it opens its device even when the drop file says port 0.
-  door.Emulation.Encoding = switches.Encoding;
+  OutputOf(door).Emulation.Encoding = switches.Encoding;
   door.Call.ForcedScreen = switches.Size;
   Opened opened;
   bool telnet = switches.Telnet;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/output/caller_emulation.h"
 
 namespace doorkit {
 

@@ -14,6 +14,7 @@
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {
@@ -93,7 +94,7 @@ bool ChatKey(Door& door, Chat& chat, const std::string& key) {
 }
 
 void PlaceLocalCursor(Door& door, int row, int column) {
-  LocalScreen& s = door.Screen;
+  LocalScreen& s = OutputOf(door).Screen;
   LocalClamp(s, column, row);
   s.CursorRow = row;
   s.CursorCol = column;
@@ -133,11 +134,11 @@ void SysopShell(Door& door) {
 
   // Kept to put back should no shell start: the sysop's view of the caller.
   const platform::VideoMemory mirror = door.Os.Video;
-  const LocalScreen mirrorScreen = door.Screen;
+  const LocalScreen mirrorScreen = OutputOf(door).Screen;
 
   // The window only: the rows below it keep the door's own status bar,
   // which the console shows again when the shell returns.
-  LocalClearWindow(door.Screen);
+  LocalClearWindow(OutputOf(door).Screen);
   LocalWrite(door, std::string(LineEnd) + Text(door, TextId::ShellLocalText));
   PlaceLocalCursor(door, door.Settings.Number(NumberId::ShellCursorRow), 1);
   LocalPresent(door);
@@ -147,7 +148,7 @@ void SysopShell(Door& door) {
   int status = door.Os.Sys.RunShell();
   if (status < 0) {
     door.Os.Video = mirror;
-    door.Screen = mirrorScreen;
+    OutputOf(door).Screen = mirrorScreen;
   } else {
     door.Settings.Number(NumberId::SysopInterrupted) = 1;
   }

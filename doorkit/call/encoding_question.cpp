@@ -9,6 +9,7 @@
 #include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "platform/terminal_answers.h"
 
 namespace doorkit {
@@ -102,7 +103,7 @@ Answers ReadAnswers(Door& door, const Exchange& ask) {
 
 // Whether the encoding is to be asked; settles it where it is not.
 bool EncodingToAsk(Door& door) {
-  CallerEmulation& caller = door.Emulation;
+  CallerEmulation& caller = OutputOf(door).Emulation;
   // A local call has no caller's terminal: nothing is converted for it.
   if (door.Call.KitPortMode < 0) caller.Encoding = CallerEncoding::Cp437;
   if (caller.Encoding != CallerEncoding::Auto) return false;
@@ -119,7 +120,7 @@ void SettleCallerTerminal(Door& door) {
   bool sizeOpen = remote && !KnownCallerSize(door).Known();
   ask.Stream = sizeOpen && door.Os.Serial.CallerScreenPending();
   // Plain and AVATAR callers are never asked: the request is ANSI's.
-  ask.Corner = sizeOpen && door.Emulation.Level == 1 && !BoardGivesSize(door);
+  ask.Corner = sizeOpen && OutputOf(door).Emulation.Level == 1 && !BoardGivesSize(door);
   if (!ask.Encoding && !ask.Corner && !ask.Stream) {
     SettleCallerSize(door, {});
     return;
@@ -130,7 +131,9 @@ void SettleCallerTerminal(Door& door) {
   if (ask.Encoding) question += EncodingQuestion;
   SendRaw(door, question);
   Answers answers = ReadAnswers(door, ask);
-  if (ask.Encoding && MovedPerCharacter(answers, ask.Corner ? 1 : 0)) door.Emulation.Encoding = CallerEncoding::Utf8;
+  if (ask.Encoding && MovedPerCharacter(answers, ask.Corner ? 1 : 0)) {
+    OutputOf(door).Emulation.Encoding = CallerEncoding::Utf8;
+  }
   if (ask.Encoding) SendRaw(door, ask.Corner ? std::string(EncodingWipe) + std::string(CornerRestore) : std::string(EncodingWipe));
   HoldCallerBytes(door, answers.Kept);
   platform::ScreenSize corner;

@@ -12,6 +12,7 @@
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/interpreter.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {
@@ -51,7 +52,7 @@ int16_t AvatarCodesFor(std::string_view graphics) {
 void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flowControl,
               int16_t& irqLine) {
   // The hooks by which lower parts of the kit reach the call's own.
-  door.Hooks.AfterSend = [&door](SendKind sent) {
+  OutputOf(door).Hooks.AfterSend = [&door](SendKind sent) {
     StatusUpdate(door, sent == SendKind::ClearScreen ? StatusMode::Redraw : StatusMode::Tick);
   };
   door.SysopChat = SysopChat;
@@ -65,14 +66,14 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
     door.Settings.Number(NumberId::StatusLineOn) = 0;
   }
   // What the PC probes find on Linux: a colour screen.
-  door.Screen.MonoAdapter = platform::VideoIsMonochrome();
-  LocalScreenInit(door.Screen, door.Terminal, state.ScreenRows);
+  OutputOf(door).Screen.MonoAdapter = platform::VideoIsMonochrome();
+  LocalScreenInit(OutputOf(door).Screen, OutputOf(door).Terminal, state.ScreenRows);
   state.BellText = "\x07";
   state.InactivityLimit = door.Settings.Number(NumberId::InactivitySeconds);
   state.DisplayKeysEnabled = 1;
   state.PortNumber = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::PortText)));
-  door.Emulation.Level = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::GraphicsText)));
-  door.Terminal.AvatarEnabled = door.Settings.Number(NumberId::AvatarCodes) != 0;
+  OutputOf(door).Emulation.Level = static_cast<int16_t>(TextNumber(door.Settings.Text(TextId::GraphicsText)));
+  OutputOf(door).Terminal.AvatarEnabled = door.Settings.Number(NumberId::AvatarCodes) != 0;
 
   // A caller on a stream chosen by a switch is remote whatever the port.
   state.LocalCall = state.PortNumber == 0 && !door.Os.Serial.HasStream() ? 1 : 0;
@@ -139,7 +140,7 @@ void SetSysopTimeKeys(Door& door, int value) {
   door.Settings.Number(NumberId::SysopTimeKeys) = static_cast<int16_t>(value);
 }
 
-int GetEmulationLevel(const Door& door) { return door.Emulation.Level; }
+int GetEmulationLevel(const Door& door) { return OutputOf(door).Emulation.Level; }
 
 PortSettings DoorOpen(Door& door, const DoorCall& call, PortSettings port) {
   DoorOpen(door, call, port.PortMode, port.FlowControl, port.IrqLine);

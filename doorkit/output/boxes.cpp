@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 
 namespace doorkit {
@@ -36,7 +37,7 @@ void DrawShadow(DoorOutput& door, int left, int top, int right, int bottom) {
 }  // namespace
 
 void DoorBox(DoorOutput& door, int left, int top, int right, int bottom, int style, int shadow) {
-  if (door.Emulation.Level < 1 || left >= right || top >= bottom) return;
+  if (OutputOf(door).Emulation.Level < 1 || left >= right || top >= bottom) return;
   const FramePieces p = PiecesOf(style);
   const auto inside = static_cast<size_t>(right - left - 1);
   DoorGotoXY(door, top, left);

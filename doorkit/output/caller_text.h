@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "doorkit/output/door_output.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace doorkit {
 
 // Whether the caller's terminal takes (and types) UTF-8. AVATAR callers
 // never do: their codes carry binary counts, whatever --encoding said.
 inline bool CallerSpeaksUtf8(const DoorOutput& door) {
-  return door.Emulation.Encoding == CallerEncoding::Utf8 && door.Emulation.Level < 2;
+  return OutputOf(door).Emulation.Encoding == CallerEncoding::Utf8 && OutputOf(door).Emulation.Level < 2;
 }
 
 // `text` as the caller's terminal is to get it. A converted text lives in

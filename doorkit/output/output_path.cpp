@@ -7,14 +7,18 @@
 #include "doorkit/output/interpreter.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace doorkit {
 namespace {
 
-int Level(const DoorOutput& door) { return door.Emulation.Level; }
+int Level(const DoorOutput& door) { return OutputOf(door).Emulation.Level; }
 
 // The interpreter's share of a write, without drawing the console.
-void Interpret(DoorOutput& door, std::string_view text) { LocalWrite(door.Screen, door.Terminal, text); }
+void Interpret(DoorOutput& door, std::string_view text) {
+  OutputParts& parts = OutputOf(door);
+  LocalWrite(parts.Screen, parts.Terminal, text);
+}
 
 void SendRepeated(DoorOutput& door, std::string_view text, int count) {
   for (int i = 0; i < count; ++i) DoorSend(door, text);
@@ -29,7 +33,7 @@ void SendMove(DoorOutput& door, const std::string& code) {
     DoorSend(door, code);
     return;
   }
-  LocalScreen& s = door.Screen;
+  LocalScreen& s = OutputOf(door).Screen;
   const int rowNumber = s.CursorRow;
   const platform::CellSpan row = LocalCells(s, rowNumber, 1, platform::VideoCols);
   const std::string kept(reinterpret_cast<const char*>(row.Cells), static_cast<size_t>(row.Count) * 2);
@@ -49,7 +53,8 @@ void LocalPresent(DoorOutput& door) { door.Os.Local.Draw(door.Os.Video); }
 void DoorSend(DoorOutput& door, std::string_view text) {
   door.Os.Serial.SerialSend(ForCaller(door, text));
   Interpret(door, text);
-  if (door.Hooks.AfterSend) door.Hooks.AfterSend(SendKind::Text);
+  const SendHooks& hooks = OutputOf(door).Hooks;
+  if (hooks.AfterSend) hooks.AfterSend(SendKind::Text);
   LocalPresent(door);
 }
 
@@ -71,7 +76,8 @@ void DoorClearScreen(DoorOutput& door) {
   } else {
     DoorSend(door, FormFeedText);
   }
-  if (door.Hooks.AfterSend) door.Hooks.AfterSend(SendKind::ClearScreen);
+  const SendHooks& hooks = OutputOf(door).Hooks;
+  if (hooks.AfterSend) hooks.AfterSend(SendKind::ClearScreen);
 }
 
 void DoorResetColour(DoorOutput& door) {
@@ -89,7 +95,7 @@ void DoorColour(DoorOutput& door, int foreground, int background) {
 }
 
 SavedColour SaveColour(const DoorOutput& door) {
-  return {door.Screen.Attribute % 16, door.Screen.Attribute / 16};
+  return {OutputOf(door).Screen.Attribute % 16, OutputOf(door).Screen.Attribute / 16};
 }
 
 void RestoreColour(DoorOutput& door, SavedColour saved) {
@@ -98,8 +104,8 @@ void RestoreColour(DoorOutput& door, SavedColour saved) {
 
 std::string NumText(int16_t n) { return std::to_string(n); }
 
-void DoorSetEmulation(DoorOutput& door, int level) { door.Emulation.Level = level; }
+void DoorSetEmulation(DoorOutput& door, int level) { OutputOf(door).Emulation.Level = level; }
 
-void DoorSetEmulation(DoorOutput& door, TerminalKind kind) { door.Emulation.Level = static_cast<int>(kind); }
+void DoorSetEmulation(DoorOutput& door, TerminalKind kind) { OutputOf(door).Emulation.Level = static_cast<int>(kind); }
 
 }  // namespace doorkit

@@ -1,3 +1,4 @@
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/terminal_codes.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ std::string AvatarGotoCode(int row, int column) {
 }
 
 std::string AnsiColour(const DoorOutput& door, int foreground, int background) {
-  int current = door.Screen.Attribute;
+  int current = OutputOf(door).Screen.Attribute;
   int currentFg = current % 16;
   int currentBg = (current / 16) % 16;
   std::string code;
@@ -44,7 +45,7 @@ std::string AnsiColour(const DoorOutput& door, int foreground, int background) {
 // over them and leave its screen as it was. A control glyph goes as a blank.
 std::string ShownCharacters(const DoorOutput& door, int row, int from, int to) {
   std::string text;
-  const platform::CellSpan cells = platform::VideoCells(*door.Screen.Video, row, from, to - from);
+  const platform::CellSpan cells = platform::VideoCells(*OutputOf(door).Screen.Video, row, from, to - from);
   for (int i = 0; i < cells.Count; ++i) {
     const uint8_t b = cells.Cells[i * 2];
     text.push_back(b < 32 || b == 127 ? ' ' : static_cast<char>(b));
@@ -56,7 +57,7 @@ std::string ShownCharacters(const DoorOutput& door, int row, int from, int to) {
 // backspaces (which move it without erasing, as the rubout's blank shows);
 // it cannot go up.
 std::string PlainGoto(const DoorOutput& door, int row, int column) {
-  const LocalScreen& s = door.Screen;
+  const LocalScreen& s = OutputOf(door).Screen;
   row = std::min(row, s.WindowBottom);  // a line end on the bottom row would scroll
   column = std::clamp(column, s.WindowLeft, std::min(s.WindowRight, LastColumn));
   if (row < s.CursorRow) return {};
@@ -73,13 +74,13 @@ std::string PlainGoto(const DoorOutput& door, int row, int column) {
 
 // Column `column` of the cursor's row, pulled to the screen's edges.
 std::string GotoColumn(const DoorOutput& door, int column) {
-  return GotoCode(door, door.Screen.CursorRow, std::clamp(column, 1, LastColumn));
+  return GotoCode(door, OutputOf(door).Screen.CursorRow, std::clamp(column, 1, LastColumn));
 }
 
 }  // namespace
 
 TerminalKind TerminalOf(const DoorOutput& door) {
-  int level = door.Emulation.Level;
+  int level = OutputOf(door).Emulation.Level;
   return level >= 2 ? TerminalKind::Avatar : level == 1 ? TerminalKind::Ansi : TerminalKind::Plain;
 }
 
@@ -87,7 +88,7 @@ std::string ColourCode(const DoorOutput& door, int foreground, int background) {
   switch (TerminalOf(door)) {
     case TerminalKind::Avatar: {
       int attribute = background * 16 + foreground;
-      return attribute == door.Screen.Attribute ? std::string() : AvatarAttribute(attribute);
+      return attribute == OutputOf(door).Screen.Attribute ? std::string() : AvatarAttribute(attribute);
     }
     case TerminalKind::Ansi: return AnsiColour(door, foreground, background);
     case TerminalKind::Plain: break;
@@ -116,13 +117,13 @@ std::string GotoCode(const DoorOutput& door, int row, int column) {
 std::string CursorForwardCode(const DoorOutput& door, int count) {
   if (count <= 0) return {};
   if (TerminalOf(door) == TerminalKind::Ansi) return "\x1B[" + std::to_string(count) + "C";
-  return GotoColumn(door, std::min(door.Screen.CursorCol + count, LastColumn));
+  return GotoColumn(door, std::min(OutputOf(door).Screen.CursorCol + count, LastColumn));
 }
 
 std::string CursorBackCode(const DoorOutput& door, int count) {
   if (count <= 0) return {};
   if (TerminalOf(door) == TerminalKind::Ansi) return "\x1B[" + std::to_string(count) + "D";
-  return GotoColumn(door, std::max(door.Screen.CursorCol - count, 1));
+  return GotoColumn(door, std::max(OutputOf(door).Screen.CursorCol - count, 1));
 }
 
 std::string CentreText(const DoorOutput& door, std::string_view text) {
@@ -130,7 +131,7 @@ std::string CentreText(const DoorOutput& door, std::string_view text) {
   std::string out;
   // A text of 79 columns or more has no room to move: it starts at column 1.
   if (TerminalOf(door) == TerminalKind::Avatar) {
-    out = GotoCode(door, door.Screen.CursorRow, h < 1 ? 1 : h);
+    out = GotoCode(door, OutputOf(door).Screen.CursorRow, h < 1 ? 1 : h);
   } else if (TerminalOf(door) == TerminalKind::Ansi) {
     // The count of 0 moves one column, as on every ANSI terminal.
     if (h >= 1) out = "\x1B[" + std::to_string(h - 1) + "C";

@@ -7,6 +7,7 @@
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
@@ -142,7 +143,7 @@ void DoorDisplay(Door& door, std::string_view text, int mode, std::string& keys)
 void DoorShowScreenFile(Door& door, std::string_view base, std::string_view keys,
                         std::string& result, int waitFlag) {
   std::string name = std::string(base) + ".ANS";
-  if (door.Emulation.Level == 0 || !DisplayFile(name)) {
+  if (OutputOf(door).Emulation.Level == 0 || !DisplayFile(name)) {
     name = std::string(base) + ".ASC";
     if (!DisplayFile(name)) {
       MissingFileNotice(door);

@@ -7,6 +7,7 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/repaint.h"
 #include "doorkit/call/watchdogs.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/edit_keys.h"
 #include "doorkit/prompts/text_utils.h"
@@ -47,7 +48,7 @@ void Wrap(Door& door, Block& block, int column, int width) {
   // The carried text, but for the typed character, is on the screen already.
   std::string shown = carried.substr(0, carried.size() - 1);
   DoorRubout(door, static_cast<int>(shown.size()));
-  DoorGotoXY(door, door.Screen.CursorRow + 1, column);
+  DoorGotoXY(door, OutputOf(door).Screen.CursorRow + 1, column);
   if (!shown.empty()) DoorSend(door, shown);
   line = std::move(carried);
 }
@@ -179,8 +180,8 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
   lines.assign(static_cast<size_t>(maximumLines > 0 ? maximumLines : 0), std::string());
   Block block{lines, 0, {}};
   LineCursor cursor{block.Current};
-  DoorGotoXY(door, door.Screen.CursorRow, column);
-  const int top = door.Screen.CursorRow;
+  DoorGotoXY(door, OutputOf(door).Screen.CursorRow, column);
+  const int top = OutputOf(door).Screen.CursorRow;
   FieldRepaint repaint(door, [&] {
     for (int i = 0; i <= block.Stored && i < maximumLines; ++i) {
       DoorGotoXY(door, top + i, column);
@@ -196,7 +197,7 @@ void DoorEditLines(Door& door, std::vector<std::string>& lines, int maximumLines
       block.Finish(std::move(block.Current));
       block.Current.clear();
       cursor.At = 0;
-      DoorGotoXY(door, door.Screen.CursorRow + 1, column);
+      DoorGotoXY(door, OutputOf(door).Screen.CursorRow + 1, column);
     } else if (key.Kind == EditKind::Backspace) {
       // At the end the character stays shown until it is typed over.
       if (cursor.AtEnd() && cursor.At > 0) {

@@ -5,6 +5,7 @@
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/boxes.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/text_utils.h"
 
@@ -75,9 +76,9 @@ struct BarItem {
 };
 
 void ShowBarItem(Door& door, const BarItem& item, bool highlighted) {
-  DoorGotoXY(door, door.Screen.CursorRow, item.Column + 1);
+  DoorGotoXY(door, OutputOf(door).Screen.CursorRow, item.Column + 1);
   if (!highlighted) {
-    door.Screen.Attribute = 0;  // so the colour goes out in full
+    OutputOf(door).Screen.Attribute = 0;  // so the colour goes out in full
     DoorColour(door, 7, 1);
     DoorSend(door, " " + item.Text + " ");
     return;
@@ -137,7 +138,7 @@ void DoorBarMenu(Door& door, std::string_view options, int initial, int& result)
     return;
   }
   std::vector<BarItem> items;
-  int column = door.Screen.CursorCol;
+  int column = OutputOf(door).Screen.CursorCol;
   for (int i = 0; i < count; ++i) {
     const std::string& text = texts[static_cast<size_t>(i)];
     items.push_back({text, column});

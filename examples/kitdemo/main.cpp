@@ -40,7 +40,7 @@ void Heading(Door& door, const std::string& title) {
 // Grey text from column 1 of a line of its own.
 void FreshLine(Door& door) {
   doorkit::DoorColour(door, 7, 0);
-  if (door.Screen.CursorCol != 1) doorkit::DoorNewLines(door, 1);
+  if (doorkit::DoorCursorColumn(door) != 1) doorkit::DoorNewLines(door, 1);
 }
 
 // The answer of a prompt.

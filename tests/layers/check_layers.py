@@ -26,8 +26,11 @@ LAYERS = [
 ]
 # Files that are one part of the kit, calling each other by design: the
 # interpreter, its AVATAR side (which interprets repeated patterns) and
-# the local screen that it draws on and that starts it.
+# the local screen that it draws on and that starts it; a record's header
+# and the internal header of its parts that are the kit's own.
 PARTS = {
+    # The Door record's halves: its header and the kit's own parts of it.
+    "doorkit/output/output_parts_internal": "doorkit/output/door_output",
     "doorkit/output/avatar": "doorkit/output/interpreter",
     "doorkit/output/local_screen": "doorkit/output/interpreter",
 }

@@ -1,4 +1,5 @@
 #include "doorkit/output/boxes.h"
+#include "doorkit/output/output_parts_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using promptstest::PromptTest;
 class BoxTest : public PromptTest {
  protected:
   void At(int level) {
-    door.Emulation.Level = level;
+    OutputOf(door).Emulation.Level = level;
     TakeSent();
   }
 };
@@ -28,7 +29,7 @@ TEST_F(BoxTest, DoubleFrameAtAnsiByteForByte) {
   const std::string inner = "\x1B[9C\xBA" + std::string(19, ' ') + "\xBA\r\n";
   EXPECT_EQ(TakeSent(), "\x1B[5;10H\xC9" + std::string(19, '\xCD') + "\xBB\r\n" + inner + inner +
                             inner + "\x1B[9;10H\xC8" + std::string(19, '\xCD') + "\xBC\r\n");
-  EXPECT_EQ(door.Screen.Attribute, 0x1E);
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 0x1E);
   EXPECT_EQ(fake.Row(7).substr(9, 21), "\xBA" + std::string(19, ' ') + "\xBA");
   EXPECT_EQ(fake.AttrAt(7, 20), 0x1E);
 }
@@ -80,7 +81,7 @@ TEST_F(BoxTest, ShadowCoversTheCellsBesideAndBelow) {
       }
     }
   }
-  EXPECT_EQ(door.Screen.Attribute, 0x07);
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 0x07);
 }
 
 TEST_F(BoxTest, ABoxOnTheLastRowScrollsTheWindow) {

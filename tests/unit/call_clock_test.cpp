@@ -8,6 +8,7 @@
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(ClockTest, MinuteDisplay) {
   for (const auto& c : cases) {
     fakes::FakePlatform platform;
     doorkit::Door d(platform.Os());
-    d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
+    OutputOf(d).Emulation.Encoding = doorkit::CallerEncoding::Cp437;
     doorkit::DoorCall settings = call;
     settings.Text(TextId::MinutesText) = c.minutes;
     int16_t mode = 1, flow = 0, irq = 0;
@@ -149,8 +150,8 @@ TEST_F(ClockTest, DirectWriteWrapsRowsAndDropsWhatFallsOffTheScreen) {
   EXPECT_EQ(Row25().substr(78, 2), "xy");
   doorkit::DirectWrite(door, "ABC", 1, -1, 0x21);  // before the first cell
   EXPECT_EQ(fake.Row(1)[0], 'C');
-  EXPECT_EQ(door.Screen.CursorRow, 1);
-  EXPECT_EQ(door.Screen.Attribute, 7);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 1);
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 7);
 }
 
 TEST_F(ClockTest, ACallOverMidnightKeepsItsMinutes) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"
 #include "fakes/fake_platform.h"
@@ -29,7 +30,7 @@ class CallTest : public ::testing::Test {
  protected:
   // The encoding question has tests of its own; elsewhere the caller is a
   // CP437 terminal, as --encoding=cp437 makes it.
-  CallTest() { door.Emulation.Encoding = doorkit::CallerEncoding::Cp437; }
+  CallTest() { OutputOf(door).Emulation.Encoding = doorkit::CallerEncoding::Cp437; }
   // Opens the call and forgets what the opening sent.
   void Open() {
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);

@@ -10,6 +10,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "platform/cp437_utf8.h"
 #include "unit/stream_test_helpers.h"
 
@@ -107,10 +108,10 @@ TEST_F(CallerEncodingTest, TheTerminalsAnswerDecides) {
     doorkit::Door fresh(platform.Os());
     for (const auto& arrival : c.arrivals)
       platform.system.After(arrival.first, [&platform, bytes = arrival.second] { platform.caller->Type(bytes); });
-    fresh.Emulation.Encoding = CallerEncoding::Auto;
+    OutputOf(fresh).Emulation.Encoding = CallerEncoding::Auto;
     int64_t before = platform.system.Elapsed();
     doorkit::DoorOpen(fresh, call, portMode, flowControl, irqLine);
-    EXPECT_EQ(fresh.Emulation.Encoding, c.expected);
+    EXPECT_EQ(OutputOf(fresh).Emulation.Encoding, c.expected);
     EXPECT_EQ(platform.Sent().substr(0, Question.size() + Wipe.size()), Question + Wipe);
     if (c.arrivals.empty()) {
       EXPECT_EQ(platform.system.Elapsed() - before, doorkit::EncodingAnswerTicks);
@@ -132,22 +133,22 @@ TEST_F(CallerEncodingTest, OnlyAnAnsiCallerIsAskedAndTheSwitchesDecideWithoutAsk
       {CallerEncoding::Utf8, 0, CallerEncoding::Utf8},
   };
   for (const auto& c : cases) {
-    door.Emulation.Encoding = c.choice;
+    OutputOf(door).Emulation.Encoding = c.choice;
     call.Text(TextId::GraphicsText) = std::to_string(c.level);
     int64_t before = fake.system.Elapsed();
     doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
     std::string sent = TakeSent();
     EXPECT_EQ(sent.find("\x1B[6n"), std::string::npos) << c.level;
-    EXPECT_EQ(door.Emulation.Encoding, c.expected) << c.level;
+    EXPECT_EQ(OutputOf(door).Emulation.Encoding, c.expected) << c.level;
     EXPECT_LT(fake.system.Elapsed() - before, 3);
   }
-  door.Emulation.Encoding = CallerEncoding::Utf8;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Utf8;
   OpenLocal();
-  EXPECT_EQ(door.Emulation.Encoding, CallerEncoding::Cp437) << "a local call converts nothing";
+  EXPECT_EQ(OutputOf(door).Emulation.Encoding, CallerEncoding::Cp437) << "a local call converts nothing";
 }
 
 TEST_F(CallerEncodingTest, AUtf8CallerGetsUtf8AndTheLocalScreenStaysCp437) {
-  door.Emulation.Encoding = CallerEncoding::Utf8;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Utf8;
   OpenAt(1);
   doorkit::DoorSend(door, "\x1B[1;1H\xF0 caf\x82 \xC4\x1B[0m\r\n");
   EXPECT_EQ(TakeSent(), "\x1B[1;1H≡ café ─\x1B[0m\r\n");
@@ -160,7 +161,7 @@ TEST_F(CallerEncodingTest, AUtf8CallerGetsUtf8AndTheLocalScreenStaysCp437) {
 }
 
 TEST_F(CallerEncodingTest, TypedUtf8BecomesCp437AndWhatHasNoFormIsDropped) {
-  door.Emulation.Encoding = CallerEncoding::Utf8;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Utf8;
   OpenAt(1);
   fake.caller->Type("caf\xC3");
   EXPECT_EQ(Keys(), "caf");
@@ -196,11 +197,11 @@ class FloodLine final : public streamtest::ScriptedReadLine {
 TEST_F(CallerEncodingTest, AFloodDuringTheQuestionIsCutToFourKilobytes) {
   fake.serial.Attach(std::make_unique<FloodLine>(fake.system));
   fake.caller = nullptr;
-  door.Emulation.Encoding = CallerEncoding::Auto;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Auto;
   int64_t before = fake.system.Elapsed();
   doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
   EXPECT_LE(fake.system.Elapsed() - before, doorkit::EncodingAnswerTicks + 1);
-  EXPECT_EQ(door.Emulation.Encoding, CallerEncoding::Cp437);
+  EXPECT_EQ(OutputOf(door).Emulation.Encoding, CallerEncoding::Cp437);
   EXPECT_EQ(door.Input.Pending.size(), doorkit::EncodingKeptBytes);
   EXPECT_EQ(door.Input.Pending.find_first_not_of('a'), std::string::npos);
 }
@@ -217,7 +218,7 @@ TEST_F(CallerEncodingTest, TheCallersKeysAreReadAsWhatHeIsSent) {
       {2, "caf\x82", "caf\x82", "\x82"},
       {3, "\xC3\xA9", "\xC3\xA9", "\x82"},
   };
-  door.Emulation.Encoding = CallerEncoding::Utf8;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Utf8;
   Open();
   for (const auto& c : cases) {
     doorkit::DoorSetEmulation(door, c.level);

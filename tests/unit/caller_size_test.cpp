@@ -9,6 +9,7 @@
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(CallerSizeTest, TheFirstSourceThatKnowsGivesTheSize) {
     SCOPED_TRACE(c.what);
     fakes::FakePlatform platform;
     doorkit::Door fresh(platform.Os());
-    fresh.Emulation.Encoding = CallerEncoding::Cp437;
+    OutputOf(fresh).Emulation.Encoding = CallerEncoding::Cp437;
     fresh.Call.ForcedScreen = c.forced;
     platform.caller->screen = c.stream;
     call.Number(NumberId::CallerColumns) = static_cast<int16_t>(c.board.Columns);
@@ -74,11 +75,11 @@ TEST_F(CallerSizeTest, TheFirstSourceThatKnowsGivesTheSize) {
 TEST_F(CallerSizeTest, OneExchangeAsksTheSizeAndTheEncoding) {
   call.Number(NumberId::CallerColumns) = 0;
   call.Number(NumberId::CallerRows) = 0;
-  door.Emulation.Encoding = CallerEncoding::Auto;
+  OutputOf(door).Emulation.Encoding = CallerEncoding::Auto;
   fake.system.After(1, [this] { fake.caller->Type("\x1B[25;80R\x1B[25;1R\x1B[25;3Rk"); });
   doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
   EXPECT_EQ(doorkit::DoorCallerSize(door), (ScreenSize{80, 25}));
-  EXPECT_EQ(door.Emulation.Encoding, CallerEncoding::Utf8);
+  EXPECT_EQ(OutputOf(door).Emulation.Encoding, CallerEncoding::Utf8);
   std::string question = std::string(doorkit::CornerQuestion) + std::string(doorkit::EncodingQuestion) +
                          std::string(doorkit::EncodingWipe) + std::string(doorkit::CornerRestore);
   EXPECT_EQ(fake.Sent().substr(0, question.size()), question);

@@ -1,3 +1,4 @@
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/prompts/file_display.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(FileDisplayTest, ScreenFileSuitsTheTerminal) {
     testing_files::ScratchDir files;
     if (c.ans) files.Write("menu.ans", "ANSI art");
     if (c.asc) files.Write("Menu.Asc", "plain art");
-    door.Emulation.Level = c.level;
+    OutputOf(door).Emulation.Level = c.level;
     TakeSent();
     std::string result = "kept";
     doorkit::DoorShowScreenFile(door, files / "MENU", "Q", result, 1);

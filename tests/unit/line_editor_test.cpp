@@ -1,3 +1,4 @@
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/prompts/line_editor.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +160,8 @@ TEST_F(InputLineTest, ErasedCellsKeepTheFieldBackground) {
   Input(4);
   EXPECT_EQ(fake.Row(5).substr(0, 6), ">     ");
   for (int col = 3; col <= 6; ++col) EXPECT_EQ(fake.AttrAt(5, col), 0x1F) << col;
-  EXPECT_EQ(door.Screen.Attribute, 0x07);
-  EXPECT_EQ(door.Screen.CursorRow, 6);
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 0x07);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 6);
 }
 
 TEST_F(InputLineTest, EscapeOnAnEmptyFieldSendsNothing) {
@@ -195,7 +196,7 @@ struct FieldEnd {
 FieldEnd TrickledField(const std::string& each, int64_t altX = 0) {
   fakes::FakePlatform p;
   doorkit::Door d(p.Os());
-  d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
+  OutputOf(d).Emulation.Encoding = doorkit::CallerEncoding::Cp437;
   doorkit::DoorCall settings = testdoor::TestDoorCall();
   doorkit::SetDisplayDefaults(settings);
   settings.Text(doorkit::TextId::MinutesText) = "1";

@@ -1,3 +1,4 @@
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/prompts/masked_input.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class MaskedInputTest : public promptstest::PromptTest {
     return result;
   }
   std::string FieldCells(int length) const { return fake.Row(4).substr(9, static_cast<size_t>(length)); }
-  int Column() const { return door.Screen.CursorCol - 9; }  // field column of the cursor
+  int Column() const { return OutputOf(door).Screen.CursorCol - 9; }  // field column of the cursor
 };
 
 constexpr std::string_view Phone = "(999) 999-9999";

@@ -1,3 +1,4 @@
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/prompts/menus.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(LightBarTest, LayoutOfThreeItems) {
     EXPECT_EQ(fake.AttrAt(row, 39), 0x1E) << row;  // hot key, yellow on blue
     EXPECT_EQ(fake.AttrAt(row, 40), 0x17) << row;
   }
-  EXPECT_EQ(door.Screen.Attribute, 0x07);  // colour given back
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 0x07);  // colour given back
 }
 
 TEST_F(LightBarTest, KeysMoveAndChoose) {
@@ -69,7 +70,7 @@ TEST_F(LightBarTest, MarkersFollowTheSelection) {
   fake.system.After(10, [this] {
     EXPECT_EQ(fake.Row(7).substr(35, 10), "   Read   ");
     EXPECT_EQ(fake.Row(8).substr(35, 10), " > Post < ");
-    EXPECT_EQ(door.Screen.CursorCol, 44);  // on the "<"
+    EXPECT_EQ(OutputOf(door).Screen.CursorCol, 44);  // on the "<"
     fake.caller->Type("\r");
   });
   EXPECT_EQ(Menu(rpq), 2);
@@ -115,7 +116,7 @@ TEST_F(BarMenuTest, ItemsStandInTheirColumns) {
   EXPECT_EQ(fake.AttrAt(12, 17), 0x07);
   for (int col = 18; col <= 23; ++col) EXPECT_EQ(fake.AttrAt(12, col), 0x17) << col;
   EXPECT_EQ(fake.AttrAt(12, 24), 0x07);
-  EXPECT_EQ(door.Screen.CursorCol, 16);  // after the "]"
+  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 16);  // after the "]"
 }
 
 TEST_F(BarMenuTest, HighlightMovesAndTheOldItemIsPutBack) {

@@ -1,4 +1,5 @@
 #include "doorkit/call/open_close.h"
+#include "doorkit/output/output_parts_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(OpenCloseTest, TwentyFiveRowsTurnTheStatusLineOff) {
   EXPECT_EQ(door.Call.ScreenRows, 25);
   EXPECT_EQ(door.Settings.Number(NumberId::StatusLineOn), 0);
   EXPECT_EQ(Row25(), std::string(80, ' '));
-  EXPECT_EQ(door.Screen.WindowBottom, 25);
+  EXPECT_EQ(OutputOf(door).Screen.WindowBottom, 25);
 }
 
 TEST_F(OpenCloseTest, TheKitKeepsItsOwnCopyOfTheSettings) {

@@ -8,6 +8,7 @@
 #include "call_fixture.h"
 #include "doorkit/call/call_end_internal.h"
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(OutputPathTest, SendReachesTheCallerAndTheLocalScreen) {
   EXPECT_EQ(fake.AttrAt(1, 1), 0x0E);
   doorkit::DoorSendLine(door, "there");
   EXPECT_EQ(TakeSent(), "there\r\n");
-  EXPECT_EQ(door.Screen.CursorRow, 2);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 2);
 }
 
 TEST_F(OutputPathTest, RepeatedSendsOfNothingSendNothingAndSkipTheStatusTick) {
@@ -65,8 +66,8 @@ TEST_F(OutputPathTest, ColourCodesSendOnlyWhatChanges) {
       {0, 0x07, 14, 1, ""},
   };
   for (const ColourCase& c : cases) {
-    door.Emulation.Level = c.level;
-    door.Screen.Attribute = c.attribute;
+    OutputOf(door).Emulation.Level = c.level;
+    OutputOf(door).Screen.Attribute = c.attribute;
     EXPECT_EQ(doorkit::ColourCode(door, c.foreground, c.background), c.expected)
         << "level " << c.level << " attribute " << c.attribute << " colour " << c.foreground << "/"
         << c.background;
@@ -77,7 +78,7 @@ TEST_F(OutputPathTest, ASecondColourOfTheSameKindSendsNothing) {
   OpenAt(1);
   doorkit::DoorColour(door, 12, 4);
   EXPECT_EQ(TakeSent(), "\x1B[1m\x1B[31m\x1B[41m");
-  EXPECT_EQ(door.Screen.Attribute, 0x4C);
+  EXPECT_EQ(OutputOf(door).Screen.Attribute, 0x4C);
   doorkit::DoorColour(door, 12, 4);
   EXPECT_EQ(TakeSent(), "");
 }
@@ -86,7 +87,7 @@ TEST_F(OutputPathTest, ClearScreenByLevel) {
   Open();
   const std::pair<int, std::string> cases[] = {{0, "\f"}, {1, "\x1B[0m\x1B[2J\x1B[H"}, {2, "\f"}};
   for (const auto& [level, expected] : cases) {
-    door.Emulation.Level = level;
+    OutputOf(door).Emulation.Level = level;
     doorkit::DoorClearScreen(door);
     EXPECT_EQ(TakeSent(), expected) << "level " << level;
   }
@@ -96,7 +97,7 @@ TEST_F(OutputPathTest, ResetColourOnlyForTerminalsWithColour) {
   Open();
   const std::pair<int, std::string> cases[] = {{0, ""}, {1, "\x1B[0m"}, {2, "\x16\x01\x07"s}};
   for (const auto& [level, expected] : cases) {
-    door.Emulation.Level = level;
+    OutputOf(door).Emulation.Level = level;
     doorkit::DoorResetColour(door);
     EXPECT_EQ(TakeSent(), expected) << "level " << level;
   }
@@ -106,11 +107,11 @@ TEST_F(OutputPathTest, GotoByLevel) {
   OpenAt(1);
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\x1B[5;10H");
-  door.Emulation.Level = 2;
+  OutputOf(door).Emulation.Level = 2;
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\x16\x08\x05\x0A"s);
-  EXPECT_EQ(door.Screen.CursorRow, 5);
-  EXPECT_EQ(door.Screen.CursorCol, 10);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
+  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
 }
 
 TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
@@ -119,12 +120,12 @@ TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
   TakeSent();
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\r\n\r\n" + std::string(9, ' '));
-  EXPECT_EQ(door.Screen.CursorRow, 5);
-  EXPECT_EQ(door.Screen.CursorCol, 10);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
+  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
   doorkit::DoorGotoXY(door, 2, 4);  // up and left: nothing to do
   EXPECT_EQ(TakeSent(), "");
-  EXPECT_EQ(door.Screen.CursorRow, 5);
-  EXPECT_EQ(door.Screen.CursorCol, 10);
+  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
+  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
 }
 
 // Relative moves in each terminal's own terms. A plain-text caller moves
@@ -147,16 +148,16 @@ TEST_F(OutputPathTest, CursorMovesByLevel) {
     doorkit::DoorCursorForward(door, 4);
     doorkit::DoorCursorForward(door, 2);
     EXPECT_EQ(TakeSent(), c.forward) << "level " << c.level;
-    EXPECT_EQ(door.Screen.CursorCol, 7) << "level " << c.level;
+    EXPECT_EQ(OutputOf(door).Screen.CursorCol, 7) << "level " << c.level;
     doorkit::DoorCursorBack(door, 3);
     EXPECT_EQ(TakeSent(), c.back) << "level " << c.level;
-    EXPECT_EQ(door.Screen.CursorCol, 4) << "level " << c.level;
+    EXPECT_EQ(OutputOf(door).Screen.CursorCol, 4) << "level " << c.level;
     doorkit::DoorCursorBack(door, 40);
     doorkit::DoorCursorForward(door, 0);
     EXPECT_EQ(TakeSent(), c.backPastTheEdge) << "level " << c.level;
-    EXPECT_EQ(door.Screen.CursorCol, 1) << "level " << c.level;
+    EXPECT_EQ(OutputOf(door).Screen.CursorCol, 1) << "level " << c.level;
     doorkit::DoorCursorForward(door, 200);
-    EXPECT_EQ(door.Screen.CursorCol, 80) << "level " << c.level;
+    EXPECT_EQ(OutputOf(door).Screen.CursorCol, 80) << "level " << c.level;
     EXPECT_EQ(fake.Row(2).substr(0, 11), "hello world") << "level " << c.level;
   }
 }
@@ -193,7 +194,7 @@ TEST_F(OutputPathTest, CentreTextOfAFullLineDoesNotMove) {
   const std::pair<int, std::string> cases[] = {
       {0, "\r" + line}, {1, line}, {2, "\x16\x08\x01\x01"s + line}};
   for (const auto& [level, expected] : cases) {
-    door.Emulation.Level = level;
+    OutputOf(door).Emulation.Level = level;
     EXPECT_EQ(doorkit::CentreText(door, line), expected) << "level " << level;
   }
 }

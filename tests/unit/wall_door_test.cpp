@@ -17,6 +17,7 @@
 #include "doorkit/door.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/open_close.h"
+#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "fakes/fake_platform.h"
 #include "scratch_dir.h"
@@ -247,7 +248,7 @@ TEST_F(WallDoorTest, TheWallAndItsRedrawAfterAPostReachTheCallerInAFewWrites) {
   typeAt(5, " \r");       // yah
   typeAt(10, "hello\r");  // typed ahead: the door takes the keys one by one
   typeAt(15, "\r");       // nah
-  door.Emulation.Encoding = doorkit::CallerEncoding::Cp437;  // no question about it first
+  OutputOf(door).Emulation.Encoding = doorkit::CallerEncoding::Cp437;  // no question about it first
   scrawlx::AdmitCaller(app, door);
   scrawlx::WallDialogue(app, door);
   ASSERT_EQ(marks.size(), 3u);

@@ -12,6 +12,7 @@
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/classic.h"
+#include "doorkit/output/output_parts_internal.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(WatchdogTest, KeysReceivedBeforeAHangUpAreReadBeforeTheCallEnds) {
   for (const auto& c : cases) {
     fakes::FakePlatform platform;
     doorkit::Door d(platform.Os());
-    d.Emulation.Encoding = doorkit::CallerEncoding::Cp437;
+    OutputOf(d).Emulation.Encoding = doorkit::CallerEncoding::Cp437;
     doorkit::DoorOpen(d, call, portMode, flowControl, irqLine);
     platform.caller->Type(c.typed);
     platform.caller->carrier = false;
