@@ -1,36 +1,42 @@
 #pragma once
-// The kit's whole state for one call: a plain record that the program
-// creates once and a test creates afresh. Every kit operation takes it.
-// Output's part (DoorOutput) is all that output sees; the rest is the call's.
+// The kit's whole state for one call: a record that the program creates
+// once and a test creates afresh. Every kit operation takes it. A door
+// reaches the settings the call runs with and its own hooks; the call's
+// state is the kit's own (CallParts, not installed), as output's part
+// (DoorOutput) keeps the local screen.
 #include <functional>
-#include <vector>
+#include <memory>
 
-#include "doorkit/call/call_state.h"
 #include "doorkit/door_call.h"
 #include "doorkit/output/door_output.h"
 
 namespace doorkit {
 
+// How a call ended, for a door that records its calls: the door's own end
+// (or a caller turned away), the board's SIGHUP, the carrier or connection
+// lost, the time limit, inactivity, the sysop's keys, another stop signal,
+// or an error.
+enum class DoorEnd { Quit, Hangup, Carrier, Time, Inactivity, Sysop, Signal, Error };
+
+struct CallParts;
+
 // The kit's state for one call; every kit call takes it.
 struct Door : DoorOutput {
-  explicit Door(platform::Platform os) : DoorOutput(os) {}
+  explicit Door(platform::Platform os);
+  ~Door();
 
   DoorCall Settings;  // the kit's copy, taken by DoorOpen
-  CallState Call;
-  WatchState Watch;
-  CallClock Clock;
-  std::vector<DoorTimer> Timers;
-  CallerInput Input;
   // Draws the door's current screen again, after a chat or a shell; then
   // the input field that waits, if any, draws itself (DoorRepaint).
   std::function<void()> Repaint;
   std::function<void()> RepaintField;
   // Called by DoorClose with the reason, just before the program ends.
   std::function<void(DoorEnd)> OnClose;
-  // The sysop's chat and shell, which the watchdogs open on the sysop's
-  // keys and which poll the watchdogs in turn. DoorOpen sets them.
-  void (*SysopChat)(Door& door) = nullptr;
-  void (*SysopShell)(Door& door) = nullptr;
+
+ private:
+  friend inline CallParts& CallOf(Door& door);
+  friend inline const CallParts& CallOf(const Door& door);
+  std::unique_ptr<CallParts> parts_;
 };
 
 }  // namespace doorkit

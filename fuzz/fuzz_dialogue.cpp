@@ -44,6 +44,7 @@
 #include "app/post_text.h"
 #include "app/wall_file.h"
 #include "app/wall_screen.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/door.h"
 #include "doorkit/call/open_close.h"
 #include "fakes/fake_platform.h"
@@ -165,10 +166,10 @@ struct Script {
   // clock has started: its budget counts from its own start, and the limit
   // acts once less than -1 second is left.
   std::optional<int64_t> LimitAt() const {
-    if (door->Clock.BudgetTicks == 0) return std::nullopt;
-    int64_t openedAt = ((door->Clock.StartTicks - startTicks) % platform::TicksPerDay + platform::TicksPerDay) %
+    if (CallOf(*door).Clock.BudgetTicks == 0) return std::nullopt;
+    int64_t openedAt = ((CallOf(*door).Clock.StartTicks - startTicks) % platform::TicksPerDay + platform::TicksPerDay) %
                        platform::TicksPerDay;
-    return openedAt + door->Clock.BudgetTicks + 40;
+    return openedAt + CallOf(*door).Clock.BudgetTicks + 40;
   }
 
   void Step(Bytes& in) {

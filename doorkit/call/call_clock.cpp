@@ -1,5 +1,6 @@
 #include "doorkit/call/call_clock.h"
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/status_line.h"
 
@@ -25,12 +26,12 @@ void ClockPause(Door& door) {
   // From the budget, so that a second pause keeps what the first one gave
   // back rather than counting the chat against the caller.
   StatusUpdate(door, StatusMode::Tick);
-  door.Clock.SavedMinutes = ShownMinutes(door);
+  CallOf(door).Clock.SavedMinutes = ShownMinutes(door);
   door.Settings.Number(NumberId::ClockRunning) = 0;
 }
 
 void ClockResume(Door& door) {
-  SetMinutesLeft(door, door.Clock.SavedMinutes);
+  SetMinutesLeft(door, CallOf(door).Clock.SavedMinutes);
   door.Settings.Number(NumberId::ClockRunning) = 1;
 }
 

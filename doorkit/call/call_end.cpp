@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "doorkit/call/call_end_internal.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/call/status_row.h"
 #include "doorkit/output/local_screen.h"
@@ -22,23 +23,23 @@ void ClearLocalScreen(Door& door) {
 }
 
 void DoorBeginEnding(Door& door, DoorEnd reason) {
-  if (door.Call.Closing) return;
-  door.Call.Closing = true;
-  door.Call.EndReason = reason;
+  if (CallOf(door).Call.Closing) return;
+  CallOf(door).Call.Closing = true;
+  CallOf(door).Call.EndReason = reason;
 }
 
 void DoorClose(Door& door) {
-  door.Call.Closing = true;
+  CallOf(door).Call.Closing = true;
   if (OutputOf(door).Emulation.Level != 0) SendBoth(door, ResetCode(door));
-  if (door.Call.LocalCall) {
+  if (CallOf(door).Call.LocalCall) {
     ClearLocalScreen(door);
   } else {
     StatusMessage(door, door.Settings.Text(TextId::ReturningText));
   }
   // Hands the caller back to the board: closing never ends the connection.
-  if (door.Call.KitPortMode >= 0) door.Os.Serial.SerialClose();
+  if (CallOf(door).Call.KitPortMode >= 0) door.Os.Serial.SerialClose();
   LocalPresent(door);
-  if (door.OnClose) door.OnClose(door.Call.EndReason);
+  if (door.OnClose) door.OnClose(CallOf(door).Call.EndReason);
   door.Os.Sys.EndProgram(0);
   std::abort();  // EndProgram does not return
 }
@@ -59,7 +60,7 @@ void DoorFatal(Door& door, std::string_view text) {
 
 void HangUp(Door& door) {
   StatusMessage(door, door.Settings.Text(TextId::HangingUpText));
-  if (door.Call.LocalCall) return;
+  if (CallOf(door).Call.LocalCall) return;
   SetDTR(door, 0);
   WaitTicks(door, door.Settings.Number(NumberId::HangUpTicks));
   SetDTR(door, 1);
@@ -74,7 +75,7 @@ void NoCarrierExit(Door& door) {
 
 void TimeLimitExit(Door& door) {
   DoorBeginEnding(door, DoorEnd::Time);
-  DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), door.Call.ScreenRows + 1, 70,
+  DirectWrite(door, door.Settings.Text(TextId::ExceededMarkText), CallOf(door).Call.ScreenRows + 1, 70,
               door.Settings.Number(NumberId::StatusColour));
   SendBell(door);
   SendBoth(door, door.Settings.Text(TextId::TimeLimitText));
@@ -84,8 +85,8 @@ void TimeLimitExit(Door& door) {
 
 void TimeWarning(Door& door, int32_t secondsLeft) {
   int warning = door.Settings.Number(NumberId::WarningSeconds);
-  if (warning > secondsLeft && door.Watch.TimeWarned == 0 && warning > 0) {
-    door.Watch.TimeWarned = 1;
+  if (warning > secondsLeft && CallOf(door).Watch.TimeWarned == 0 && warning > 0) {
+    CallOf(door).Watch.TimeWarned = 1;
     SendBell(door);
     const std::string& text = door.Settings.Text(TextId::TimeWarningText);
     if (OutputOf(door).Emulation.Level == 0) {
@@ -98,7 +99,7 @@ void TimeWarning(Door& door, int32_t secondsLeft) {
     for (char c : text)
       if (c != '\r' && c != '\n') line += c;
     const int row = OutputOf(door).Screen.CursorRow, column = OutputOf(door).Screen.CursorCol;
-    SendBoth(door, GotoCode(door, door.Call.ScreenRows, 1) + line + GotoCode(door, row, column));
+    SendBoth(door, GotoCode(door, CallOf(door).Call.ScreenRows, 1) + line + GotoCode(door, row, column));
   }
 }
 

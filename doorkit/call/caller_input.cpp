@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
 
 #include <array>
@@ -12,7 +13,7 @@ bool PendingEmpty(const CallerInput& in) { return in.Head >= in.Pending.size(); 
 // Bytes let through into the queue: as they are, or a UTF-8 caller's
 // characters as CP437 (one without a CP437 form dropped).
 void Queue(Door& door, std::string_view bytes) {
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   if (!CallerSpeaksUtf8(door)) {
     in.Pending += bytes;
     return;
@@ -27,7 +28,7 @@ void Queue(Door& door, std::string_view bytes) {
 
 // One raw byte through the terminal's answers into the queue.
 void Take(Door& door, uint8_t byte) {
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   in.Released.clear();
   in.Answers.Take(byte, in.Released);
   if (!in.Released.empty()) Queue(door, in.Released);
@@ -36,7 +37,7 @@ void Take(Door& door, uint8_t byte) {
 // What the filter holds when no byte is left to finish it: typed keys (a
 // lone Escape, or a key's sequence the caller is still sending).
 void ReleaseHeld(Door& door) {
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   if (!in.Answers.Holding()) return;
   in.Released.clear();
   in.Answers.Release(in.Released);
@@ -46,7 +47,7 @@ void ReleaseHeld(Door& door) {
 }  // namespace
 
 bool CallerByteWaiting(Door& door) {
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   if (!PendingEmpty(in)) return true;
   in.Pending.clear();
   in.Head = 0;
@@ -69,7 +70,7 @@ bool CallerByteWaiting(Door& door) {
 
 int ReadCallerByte(Door& door) {
   if (!CallerByteWaiting(door)) return -1;
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   ++in.Taken;
   return static_cast<uint8_t>(in.Pending[in.Head++]);
 }
@@ -77,7 +78,7 @@ int ReadCallerByte(Door& door) {
 int PeekCallerByte(Door& door) {
   int byte = ReadCallerByte(door);
   if (byte < 0) return -1;
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   --in.Taken;  // put back, not taken
   if (in.Head > 0)
     in.Pending[--in.Head] = static_cast<char>(byte);
@@ -96,14 +97,14 @@ bool AwaitCallerByte(Door& door, int ms) {
 
 void PurgeCallerInput(Door& door) {
   door.Os.Serial.SerialPurgeInput();
-  door.Input.Pending.clear();
-  door.Input.Head = 0;
-  door.Input.Decoder.Reset();
-  door.Input.Answers.Reset();
+  CallOf(door).Input.Pending.clear();
+  CallOf(door).Input.Head = 0;
+  CallOf(door).Input.Decoder.Reset();
+  CallOf(door).Input.Answers.Reset();
 }
 
 void HoldCallerBytes(Door& door, std::string_view raw) {
-  CallerInput& in = door.Input;
+  CallerInput& in = CallOf(door).Input;
   std::string rest = in.Pending.substr(in.Head);
   in.Pending.clear();
   in.Head = 0;

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_size.h"
 
 #include "doorkit/call/repaint.h"
@@ -35,7 +36,7 @@ bool BoardGivesSize(const Door& door) {
 }
 
 ScreenSize KnownCallerSize(Door& door) {
-  if (door.Call.ForcedScreen.Known()) return door.Call.ForcedScreen;
+  if (CallOf(door).Call.ForcedScreen.Known()) return CallOf(door).Call.ForcedScreen;
   if (ScreenSize s = StreamSize(door); s.Known()) return s;
   if (!BoardGivesSize(door)) return {};
   ScreenSize board = DoorCallerSize(door);
@@ -47,12 +48,12 @@ void SettleCallerSize(Door& door, ScreenSize cornerReport) {
   ScreenSize size = KnownCallerSize(door);
   if (!size.Known()) size = PlausibleScreen(cornerReport) ? cornerReport : UsualScreen;
   Take(door, size);
-  door.Call.StreamScreen = door.Os.Serial.CallerScreen();
-  door.Call.ScreenSettled = true;
+  CallOf(door).Call.StreamScreen = door.Os.Serial.CallerScreen();
+  CallOf(door).Call.ScreenSettled = true;
 }
 
 void WatchCallerSize(Door& door) {
-  CallState& call = door.Call;
+  CallState& call = CallOf(door).Call;
   if (!call.ScreenSettled || call.ForcedScreen.Known()) return;
   ScreenSize now = door.Os.Serial.CallerScreen();
   if (now == call.StreamScreen) return;
@@ -60,7 +61,7 @@ void WatchCallerSize(Door& door) {
   if (!PlausibleScreen(now) || now == DoorCallerSize(door)) return;
   Take(door, now);
   // A chat or a shell has the screen: its end draws the door's again.
-  bool away = door.Watch.InShell != 0 || door.Settings.Number(NumberId::ChatActive) != 0;
+  bool away = CallOf(door).Watch.InShell != 0 || door.Settings.Number(NumberId::ChatActive) != 0;
   if (call.ScreenRepainting || away) return;
   call.ScreenRepainting = true;
   struct Done {

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_stream.h"
 
 #include <memory>
@@ -93,7 +94,7 @@ std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const Dro
   // A stream switch wins over the drop file, telnet included; --device is
   // one too, so it opens its device even when the drop file says port 0.
   OutputOf(door).Emulation.Encoding = switches.Encoding;
-  door.Call.ForcedScreen = switches.Size;
+  CallOf(door).Call.ForcedScreen = switches.Size;
   Opened opened;
   bool telnet = switches.Telnet;
   if (switches.Socket >= 0 || switches.Stdio || switches.Connect) {

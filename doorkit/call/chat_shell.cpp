@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorkit/call/call_clock.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/repaint.h"
@@ -129,7 +130,7 @@ void SysopChat(Door& door) {
 
 void SysopShell(Door& door) {
   if (!door.Os.Local.Present()) return;  // a shell needs the console
-  door.Watch.InShell = 1;
+  CallOf(door).Watch.InShell = 1;
   DoorSendLine(door, std::string(LineEnd) + Text(door, TextId::ShellCallerText));
 
   // Kept to put back should no shell start: the sysop's view of the caller.
@@ -161,7 +162,7 @@ void SysopShell(Door& door) {
   // A caller who waited for the sysop did nothing wrong: his idle time
   // starts again, as after a chat.
   ResetInactivity(door);
-  door.Watch.InShell = 0;
+  CallOf(door).Watch.InShell = 0;
   // The caller's screen took the bars; a chat under way draws its own.
   if (door.Settings.Number(NumberId::ChatActive) == 0) DoorRepaint(door);
 }

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 
 #include <algorithm>
@@ -24,14 +25,14 @@ int32_t Clamped(int64_t value) {
 }  // namespace
 
 void ClockStart(Door& door) {
-  CallClock& clock = door.Clock;
+  CallClock& clock = CallOf(door).Clock;
   clock.StartTicks = door.Os.Sys.BiosTicks();
   clock.LastTicks = clock.StartTicks;
   clock.BudgetTicks = BudgetFor(0, GrantedMinutes(door));
 }
 
 int32_t ClockElapsed(Door& door) {
-  CallClock& clock = door.Clock;
+  CallClock& clock = CallOf(door).Clock;
   int32_t now = door.Os.Sys.BiosTicks();
   // The count only goes back when it wraps at midnight. A negative elapsed
   // count alone is no midnight: the sysop's extra minute makes one early on.
@@ -40,12 +41,12 @@ int32_t ClockElapsed(Door& door) {
   return now + clock.MidnightTicks - clock.StartTicks;
 }
 
-int32_t RunningTicks(Door& door) { return ClockElapsed(door) + door.Clock.StartTicks; }
+int32_t RunningTicks(Door& door) { return ClockElapsed(door) + CallOf(door).Clock.StartTicks; }
 
 int32_t SecondsLeft(Door& door) { return SecondsLeftAt(door, ClockElapsed(door)); }
 
 int32_t SecondsLeftAt(const Door& door, int32_t elapsed) {
-  int64_t ticks = door.Clock.BudgetTicks - elapsed;
+  int64_t ticks = CallOf(door).Clock.BudgetTicks - elapsed;
   return Clamped(std::llround(static_cast<double>(ticks) * 10.0 / 182.0));
 }
 
@@ -53,9 +54,9 @@ int ClockMinutesLeft(Door& door) {
   return Clamped(static_cast<int64_t>(GrantedMinutes(door)) - ClockElapsed(door) / TicksPerMinute);
 }
 
-void ClockGrant(Door& door, int minutes) { door.Clock.BudgetTicks = BudgetFor(ClockElapsed(door), minutes); }
+void ClockGrant(Door& door, int minutes) { CallOf(door).Clock.BudgetTicks = BudgetFor(ClockElapsed(door), minutes); }
 
-void ClockAdjust(Door& door, int32_t ticks) { door.Clock.StartTicks -= ticks; }
+void ClockAdjust(Door& door, int32_t ticks) { CallOf(door).Clock.StartTicks -= ticks; }
 
 int32_t TicksSince(Door& door, int32_t start) {
   return (door.Os.Sys.BiosTicks() - start + platform::TicksPerDay) % platform::TicksPerDay;

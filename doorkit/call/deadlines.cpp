@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/deadlines.h"
 
 #include <algorithm>
@@ -28,9 +29,9 @@ int32_t SpanToMidnight(Door& door, int32_t most) {
 }
 
 int32_t TicksToTimer(Door& door, int32_t span) {
-  if (door.Call.TimersRunning) return span;  // a job's own waits run no timers
+  if (CallOf(door).Call.TimersRunning) return span;  // a job's own waits run no timers
   int32_t running = RunningTicks(door);
-  for (const DoorTimer& timer : door.Timers) {
+  for (const DoorTimer& timer : CallOf(door).Timers) {
     int32_t ticks = timer.DueTicks - running;
     if (ticks >= 1) span = std::min(span, ticks);
   }
@@ -42,10 +43,10 @@ int32_t TicksToTimer(Door& door, int32_t span) {
 int32_t TicksToClockChange(Door& door, int32_t span) {
   const int32_t elapsed = ClockElapsed(door);
   auto left = [&](int32_t ticks) { return SecondsLeftAt(door, elapsed + ticks); };
-  if (!door.Call.Closing) {
+  if (!CallOf(door).Call.Closing) {
     span = FirstDue(span, [&](int32_t t) { return left(t) < -1; });
     const int warning = Number(door, NumberId::WarningSeconds);
-    if (door.Watch.TimeWarned == 0 && warning > 0)
+    if (CallOf(door).Watch.TimeWarned == 0 && warning > 0)
       span = FirstDue(span, [&](int32_t t) { return warning > left(t); });
   }
   if (Number(door, NumberId::StatusLineOn) != 0 && Number(door, NumberId::ClockRunning) == 1) {

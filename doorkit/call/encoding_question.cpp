@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/encoding_question.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ Answers ReadAnswers(Door& door, const Exchange& ask) {
 bool EncodingToAsk(Door& door) {
   CallerEmulation& caller = OutputOf(door).Emulation;
   // A local call has no caller's terminal: nothing is converted for it.
-  if (door.Call.KitPortMode < 0) caller.Encoding = CallerEncoding::Cp437;
+  if (CallOf(door).Call.KitPortMode < 0) caller.Encoding = CallerEncoding::Cp437;
   if (caller.Encoding != CallerEncoding::Auto) return false;
   caller.Encoding = CallerEncoding::Cp437;
   return caller.Level == 1;
@@ -116,7 +117,7 @@ bool EncodingToAsk(Door& door) {
 void SettleCallerTerminal(Door& door) {
   Exchange ask;
   ask.Encoding = EncodingToAsk(door);
-  bool remote = door.Call.KitPortMode >= 0;
+  bool remote = CallOf(door).Call.KitPortMode >= 0;
   bool sizeOpen = remote && !KnownCallerSize(door).Known();
   ask.Stream = sizeOpen && door.Os.Serial.CallerScreenPending();
   // Plain and AVATAR callers are never asked: the request is ANSI's.

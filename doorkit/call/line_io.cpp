@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/line_io.h"
 
 #include <array>
@@ -100,7 +101,7 @@ void SendBoth(Door& door, std::string_view text) {
   LocalWrite(door, text);
 }
 
-void SendBell(Door& door) { SendRaw(door, door.Call.BellText); }
+void SendBell(Door& door) { SendRaw(door, CallOf(door).Call.BellText); }
 
 void MissingFileNotice(Door& door) {
   DoorSendLine(door, door.Settings.Text(TextId::MissingFileText));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "doorkit/call/call_end_internal.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/chat_shell.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/encoding_question.h"
@@ -21,25 +22,25 @@ namespace {
 // The serial open of a call: the port the settings name, or port 1 for a
 // caller whose stream was chosen by a switch while the drop file says 0.
 void OpenPort(Door& door, int16_t flowControl, int16_t& irqLine) {
-  int port = door.Call.PortNumber != 0 ? door.Call.PortNumber : 1;
+  int port = CallOf(door).Call.PortNumber != 0 ? CallOf(door).Call.PortNumber : 1;
   int irq = irqLine;
   door.Os.Serial.SerialOpen(port, irq, 8, 0, 0, 0, flowControl, 0);
-  door.Call.SavedPort = port;
-  door.Call.SavedFlowControl = flowControl;
-  door.Call.SavedIrq = irq;
+  CallOf(door).Call.SavedPort = port;
+  CallOf(door).Call.SavedFlowControl = flowControl;
+  CallOf(door).Call.SavedIrq = irq;
   door.Os.Serial.SerialSetCarrierWatch(1);
-  door.Call.KitPortMode = 0;
+  CallOf(door).Call.KitPortMode = 0;
 }
 
 void OpenNothing(Door& door) {
   int none = 0;
   door.Os.Serial.SerialOpen(0, none, 8, 0, 0, 0, 0, 0);
   door.Os.Serial.SerialSetCarrierWatch(1);
-  door.Call.KitPortMode = -1;
+  CallOf(door).Call.KitPortMode = -1;
 }
 
 void ReopenPort(Door& door) {
-  CallState& call = door.Call;
+  CallState& call = CallOf(door).Call;
   door.Os.Serial.SerialOpen(call.SavedPort, call.SavedIrq, 8, 0, 0, 0, call.SavedFlowControl, 0);
 }
 
@@ -55,11 +56,11 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
   OutputOf(door).Hooks.AfterSend = [&door](SendKind sent) {
     StatusUpdate(door, sent == SendKind::ClearScreen ? StatusMode::Redraw : StatusMode::Tick);
   };
-  door.SysopChat = SysopChat;
-  door.SysopShell = SysopShell;
+  CallOf(door).SysopChat = SysopChat;
+  CallOf(door).SysopShell = SysopShell;
   ClearLocalScreen(door);
   door.Settings = call;
-  CallState& state = door.Call;
+  CallState& state = CallOf(door).Call;
   state.ScreenRows = door.Settings.Number(NumberId::ScreenRows);
   if (state.ScreenRows > 24) {
     state.ScreenRows = 25;
@@ -94,7 +95,7 @@ void DoorOpen(Door& door, const DoorCall& call, int16_t& portMode, int16_t& flow
 }
 
 void DoorRunProgram(Door& door, const std::string& command) {
-  bool port = door.Call.KitPortMode >= 0;
+  bool port = CallOf(door).Call.KitPortMode >= 0;
   if (port) door.Os.Serial.SerialClose();
   door.Os.Local.Suspend();
   door.Os.Sys.RunCommand(command);

@@ -4,6 +4,7 @@
 
 #include "doorkit/call/call_end.h"
 #include "doorkit/call/call_end_internal.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/timers_internal.h"
 #include "doorkit/call/timers.h"
@@ -25,7 +26,7 @@ std::string MinutesField(const Door& door, int32_t secondsLeft) {
 void Tick(Door& door, bool waiting) {
   int32_t secondsLeft = SecondsLeft(door);
   if (Number(door, NumberId::StatusLineOn) != 0) StatusWrite(door, MinutesField(door, secondsLeft), 25, 72);
-  if (door.Call.Closing) return;
+  if (CallOf(door).Call.Closing) return;
   if (secondsLeft < -1) TimeLimitExit(door);
   if (waiting) TimeWarning(door, secondsLeft);
 }
@@ -35,9 +36,9 @@ void Redraw(Door& door) {
   StatusClearRows(door);
   StatusWrite(door, Text(door, TextId::StatusLeftText), 25, 2);
   const std::string& port =
-      door.Call.LocalCall ? Text(door, TextId::StatusLocalText) : Text(door, TextId::ConnectionText);
+      CallOf(door).Call.LocalCall ? Text(door, TextId::StatusLocalText) : Text(door, TextId::ConnectionText);
   StatusWrite(door, port, 25, Number(door, NumberId::StatusPortColumn));
-  if (door.Call.ScreenRows < 24) StatusWrite(door, Text(door, TextId::StatusRow24Text), 24, 1);
+  if (CallOf(door).Call.ScreenRows < 24) StatusWrite(door, Text(door, TextId::StatusRow24Text), 24, 1);
   Tick(door, false);
 }
 

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/status_row.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ void StatusWrite(Door& door, std::string_view text, int row, int column) {
 
 void StatusClearRows(Door& door) {
   if (door.Settings.Number(NumberId::StatusLineOn) == 0) return;
-  for (int row = door.Call.ScreenRows + 1; row <= 25; ++row) StatusWrite(door, std::string(80, ' '), row, 1);
+  for (int row = CallOf(door).Call.ScreenRows + 1; row <= 25; ++row) StatusWrite(door, std::string(80, ' '), row, 1);
 }
 
 void StatusMessage(Door& door, std::string_view text) {

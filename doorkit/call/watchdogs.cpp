@@ -1,6 +1,7 @@
 #include "doorkit/call/watchdogs.h"
 
 #include "doorkit/call/call_end_internal.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
@@ -47,11 +48,11 @@ void SysopKey(Door& door, int scan) {
       HangUp(door);
       DoorClose(door);
     case AltJ:
-      if (door.SysopShell) door.SysopShell(door);
+      if (CallOf(door).SysopShell) CallOf(door).SysopShell(door);
       break;
     case AltC:
       ResetInactivity(door);
-      if (Number(door, NumberId::ChatActive) == 0 && door.SysopChat) door.SysopChat(door);
+      if (Number(door, NumberId::ChatActive) == 0 && CallOf(door).SysopChat) CallOf(door).SysopChat(door);
       break;
     case AltMinus:
       if (TimeKeysOn(door)) {
@@ -73,12 +74,12 @@ void SysopKey(Door& door, int scan) {
 // Bytes that arrived before the hang-up are still the caller's keys, so a
 // line whose Enter came first is taken; the call ends once they are read.
 bool ReadingAfterLoss(Door& door) {
-  WatchState& watch = door.Watch;
+  WatchState& watch = CallOf(door).Watch;
   if (!watch.CarrierGone) {
     watch.CarrierGone = true;
-    watch.TakenAtLoss = door.Input.Taken;
+    watch.TakenAtLoss = CallOf(door).Input.Taken;
   }
-  return door.Input.Taken - watch.TakenAtLoss < ReadAfterLossBytes && CallerByteWaiting(door);
+  return CallOf(door).Input.Taken - watch.TakenAtLoss < ReadAfterLossBytes && CallerByteWaiting(door);
 }
 
 [[noreturn]] void InactivityExit(Door& door) {
@@ -92,10 +93,10 @@ bool ReadingAfterLoss(Door& door) {
 }  // namespace
 
 void WatchdogPoll(Door& door) {
-  if (door.Call.Closing) return;
+  if (CallOf(door).Call.Closing) return;
   // Every Alt key at the front of the queue is the sysop's, however fast
   // they were typed: none of them reaches the door as an ordinary key.
-  while (door.Watch.InShell == 0 && AltHeld(door)) {
+  while (CallOf(door).Watch.InShell == 0 && AltHeld(door)) {
     int key = ReadLocalKey(door);
     if (key < 0) SysopKey(door, -key);
   }
@@ -123,11 +124,11 @@ void DoorWaitInput(Door& door) {
     WatchdogPoll(door);
     int32_t ticks = door.Os.Sys.BiosTicks();
     StatusUpdate(door, StatusMode::Waiting);
-    int32_t reference = door.Watch.InactivityReference;
+    int32_t reference = CallOf(door).Watch.InactivityReference;
     int32_t idle = IdleSeconds(ticks, reference);
-    int limit = door.Call.InactivityLimit;
+    int limit = CallOf(door).Call.InactivityLimit;
     int32_t most = LongestSleepTicks;
-    if (!door.Call.Closing) {
+    if (!CallOf(door).Call.Closing) {
       if (idle > limit - 30 && !warned) {
         SendBell(door);
         DoorSendLine(door, door.Settings.Text(TextId::WakeUpText));
@@ -144,8 +145,8 @@ void DoorWaitInput(Door& door) {
   }
 }
 
-void ResetInactivity(Door& door) { door.Watch.InactivityReference = TickSeconds(door); }
+void ResetInactivity(Door& door) { CallOf(door).Watch.InactivityReference = TickSeconds(door); }
 
-void SetInactivityLimit(Door& door, int minutes) { door.Call.InactivityLimit = minutes * 60; }
+void SetInactivityLimit(Door& door, int minutes) { CallOf(door).Call.InactivityLimit = minutes * 60; }
 
 }  // namespace doorkit

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/prompts/file_display.h"
 
 #include <optional>
@@ -61,7 +62,7 @@ void HandleKey(Door& door, Display& d) {
 }
 
 void HandleKeyWhileSending(Door& door, Display& d) {
-  if (door.Call.DisplayKeysEnabled == 1 && InputWaiting(door)) HandleKey(door, d);
+  if (CallOf(door).Call.DisplayKeysEnabled == 1 && InputWaiting(door)) HandleKey(door, d);
 }
 
 void WaitForListedKey(Door& door, Display& d) {
@@ -99,7 +100,7 @@ bool AskMore(Door& door) {
 
 void SendPaged(Door& door, const std::string& path, Display& d) {
   platform::TextFile file(path);
-  const int pageLength = door.Call.ScreenRows;
+  const int pageLength = CallOf(door).Call.ScreenRows;
   int counter = 2;
   std::string line;
   while (!d.Stopped && file.ReadLine(line)) {
@@ -198,13 +199,13 @@ void DoorSendFileRaw(Door& door, std::string_view name) {
     MissingFileNotice(door);
     return;
   }
-  if (door.Call.LocalCall != 0) return;
+  if (CallOf(door).Call.LocalCall != 0) return;
   platform::TextFile file(*path);
   std::string line;
   while (file.ReadLine(line)) SendRaw(door, line + std::string(LineEnd));
 }
 
-void DoorSetDisplayKeys(Door& door, int value) { door.Call.DisplayKeysEnabled = value; }
+void DoorSetDisplayKeys(Door& door, int value) { CallOf(door).Call.DisplayKeysEnabled = value; }
 
 void SetDisplayDefaults(DoorCall& call) {
   call.Text(TextId::FileIntroText) = "\f";

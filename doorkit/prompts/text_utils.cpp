@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/prompts/text_utils.h"
 
 #include <algorithm>
@@ -83,9 +84,9 @@ int FirstCode(std::string_view text) {
 
 void DoorSetBell(Door& door, int flag) {
   if (flag == 0)
-    door.Call.BellText.clear();
+    CallOf(door).Call.BellText.clear();
   else
-    door.Call.BellText.assign(1, '\x07');
+    CallOf(door).Call.BellText.assign(1, '\x07');
 }
 
 }  // namespace doorkit

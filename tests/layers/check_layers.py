@@ -18,7 +18,7 @@ LAYERS = [
     ("platform", ["platform/"]),
     ("files", ["doorkit/files/"]),
     ("output", ["doorkit/output/"]),
-    ("call", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/call/"]),
+    ("call", ["doorkit/door_call.h", "doorkit/door.h", "doorkit/door.cpp", "doorkit/call/"]),
     ("echo", ["doorkit/echo/"]),
     ("prompts", ["doorkit/prompts/"]),
     ("kit", ["doorkit/zediraz2.h", "doorkit/classic.h"]),
@@ -31,6 +31,7 @@ LAYERS = [
 PARTS = {
     # The Door record's halves: its header and the kit's own parts of it.
     "doorkit/output/output_parts_internal": "doorkit/output/door_output",
+    "doorkit/call/call_parts_internal": "doorkit/door",
     "doorkit/output/avatar": "doorkit/output/interpreter",
     "doorkit/output/local_screen": "doorkit/output/interpreter",
 }

@@ -1,4 +1,5 @@
 #include "doorkit/call/call_clock.h"
+#include "doorkit/call/call_parts_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F(ClockTest, ACallOverMidnightKeepsItsMinutes) {
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 9m");  // just past midnight
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 8m");
   for (int i = 0; i < 5; ++i) doorkit::StatusUpdate(door, doorkit::StatusMode::Tick);
-  EXPECT_EQ(door.Clock.MidnightTicks, doorkit::ClockDayTicks);  // corrected once
+  EXPECT_EQ(CallOf(door).Clock.MidnightTicks, doorkit::ClockDayTicks);  // corrected once
   EXPECT_EQ(FieldAfter(1092).substr(0, 3), " 7m");
 }
 
@@ -172,7 +173,7 @@ TEST_F(ClockTest, AMinuteGivenEarlyInTheCallDoesNotEndIt) {
   doorkit::ClockAdjust(door, -1080);
   EXPECT_LT(doorkit::ClockElapsed(door), 0);
   ASSERT_FALSE(EndStatus([this] { EXPECT_EQ(Field(), " 301m    "); }));
-  EXPECT_EQ(door.Clock.MidnightTicks, 0);
+  EXPECT_EQ(CallOf(door).Clock.MidnightTicks, 0);
 }
 
 TEST_F(ClockTest, AChatGivesBackTheMinutesItTook) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "call_fixture.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/encoding_question.h"
 #include "doorkit/classic.h"
 #include "doorkit/output/output_parts_internal.h"
@@ -202,8 +203,8 @@ TEST_F(CallerEncodingTest, AFloodDuringTheQuestionIsCutToFourKilobytes) {
   doorkit::DoorOpen(door, call, portMode, flowControl, irqLine);
   EXPECT_LE(fake.system.Elapsed() - before, doorkit::EncodingAnswerTicks + 1);
   EXPECT_EQ(OutputOf(door).Emulation.Encoding, CallerEncoding::Cp437);
-  EXPECT_EQ(door.Input.Pending.size(), doorkit::EncodingKeptBytes);
-  EXPECT_EQ(door.Input.Pending.find_first_not_of('a'), std::string::npos);
+  EXPECT_EQ(CallOf(door).Input.Pending.size(), doorkit::EncodingKeptBytes);
+  EXPECT_EQ(CallOf(door).Input.Pending.find_first_not_of('a'), std::string::npos);
 }
 
 // With --encoding=utf8 the input follows the output at every level: an

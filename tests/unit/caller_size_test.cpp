@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_size.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_F(CallerSizeTest, TheFirstSourceThatKnowsGivesTheSize) {
     fakes::FakePlatform platform;
     doorkit::Door fresh(platform.Os());
     OutputOf(fresh).Emulation.Encoding = CallerEncoding::Cp437;
-    fresh.Call.ForcedScreen = c.forced;
+    CallOf(fresh).Call.ForcedScreen = c.forced;
     platform.caller->screen = c.stream;
     call.Number(NumberId::CallerColumns) = static_cast<int16_t>(c.board.Columns);
     call.Number(NumberId::CallerRows) = static_cast<int16_t>(c.board.Rows);
@@ -137,7 +138,7 @@ TEST_F(CallerSizeTest, ANewSizeDuringTheCallIsTakenAndRepainted) {
   EXPECT_EQ(repaints, 2);
   door.Settings.Number(NumberId::ChatActive) = 0;
 
-  door.Call.ForcedScreen = {90, 40};  // --size stands for the whole call
+  CallOf(door).Call.ForcedScreen = {90, 40};  // --size stands for the whole call
   fake.caller->screen = {60, 20};
   doorkit::WatchdogPoll(door);
   EXPECT_EQ(repaints, 2);

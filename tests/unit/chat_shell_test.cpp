@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/chat_shell.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
     localWall = fake.Row(3);
     cursorRow = fake.video.CursorRow;
     suspendedAtRun = fake.console.suspends - fake.console.resumes;
-    EXPECT_EQ(door.Watch.InShell, 1);
+    EXPECT_EQ(CallOf(door).Watch.InShell, 1);
     return 0;
   };
   size_t before = fake.Sent().size();
@@ -287,7 +288,7 @@ TEST_F(SysopTest, ShellShowsBothBarsAndHandsTheConsoleOver) {
   EXPECT_EQ(fake.console.resumes, 1);
   EXPECT_EQ(fake.Row(1), std::string(80, ' '));
   EXPECT_EQ(fake.Row(25).substr(0, 18), "the door's own bar");
-  EXPECT_EQ(door.Watch.InShell, 0);
+  EXPECT_EQ(CallOf(door).Watch.InShell, 0);
   EXPECT_EQ(Number(NumberId::SysopInterrupted), 1);
 }
 
@@ -320,7 +321,7 @@ TEST_F(SysopTest, ShellThatCannotStartLeavesTheCallAsItWas) {
   EXPECT_EQ(fake.Row(3).substr(0, 8), "the wall");
   EXPECT_EQ(fake.Row(1), std::string(80, ' '));
   EXPECT_EQ(fake.console.suspends, fake.console.resumes);
-  EXPECT_EQ(door.Watch.InShell, 0);
+  EXPECT_EQ(CallOf(door).Watch.InShell, 0);
   EXPECT_EQ(Number(NumberId::SysopInterrupted), 0);
 }
 

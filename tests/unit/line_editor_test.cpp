@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/prompts/line_editor.h"
 
@@ -209,7 +210,7 @@ FieldEnd TrickledField(const std::string& each, int64_t altX = 0) {
   if (altX > 0) p.system.After(altX, [&p] { p.console.Alt(0x2D); });
   std::string result;
   EXPECT_TRUE(EndStatus([&] { doorkit::DoorInputLine(d, "> ", result, 15, 1, 20); }).has_value());
-  return {p.system.Elapsed(), d.Call.EndReason};
+  return {p.system.Elapsed(), CallOf(d).Call.EndReason};
 }
 
 // Parameters trickled into one sequence, or a new sequence begun with each:

@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/open_close.h"
 #include "doorkit/output/output_parts_internal.h"
 
@@ -29,11 +30,11 @@ TEST_F(OpenCloseTest, ASerialCallWithoutFossilDrivesThePortDirectly) {
   portMode = 0;  // a FOSSIL asked for
   Open();
   EXPECT_EQ(portMode, 1);
-  EXPECT_EQ(door.Call.KitPortMode, 0);
-  EXPECT_EQ(door.Call.LocalCall, 0);
+  EXPECT_EQ(CallOf(door).Call.KitPortMode, 0);
+  EXPECT_EQ(CallOf(door).Call.LocalCall, 0);
   EXPECT_EQ(door.Settings.Text(TextId::ConnectionText), "38400 BAUD");
   EXPECT_EQ(fake.caller->reacquires, 1);
-  EXPECT_EQ(door.Call.SavedPort, 1);
+  EXPECT_EQ(CallOf(door).Call.SavedPort, 1);
   doorkit::DoorSend(door, "hello");
   EXPECT_EQ(TakeSent(), "hello");
 }
@@ -49,9 +50,9 @@ TEST_F(OpenCloseTest, OpeningClearsBothScreens) {
 TEST_F(OpenCloseTest, AStreamMakesTheCallRemoteWhateverThePort) {
   call.Text(TextId::PortText) = "0";
   Open();
-  EXPECT_EQ(door.Call.LocalCall, 0);
+  EXPECT_EQ(CallOf(door).Call.LocalCall, 0);
   EXPECT_EQ(portMode, 1);
-  EXPECT_EQ(door.Call.SavedPort, 1);
+  EXPECT_EQ(CallOf(door).Call.SavedPort, 1);
   doorkit::DoorSend(door, "x");
   EXPECT_EQ(TakeSent(), "x");
 }
@@ -59,7 +60,7 @@ TEST_F(OpenCloseTest, AStreamMakesTheCallRemoteWhateverThePort) {
 TEST_F(OpenCloseTest, PortModeOtherThanZeroOrOneOpensNothing) {
   portMode = 2;
   Open();
-  EXPECT_EQ(door.Call.KitPortMode, -1);
+  EXPECT_EQ(CallOf(door).Call.KitPortMode, -1);
   doorkit::DoorSend(door, "x");
   EXPECT_EQ(TakeSent(), "");
 }
@@ -82,7 +83,7 @@ TEST_F(OpenCloseTest, APlainTextCallerGetsNoResetAtTheEnd) {
 TEST_F(OpenCloseTest, ALocalCallClearsTheScreenAtTheEnd) {
   OpenLocal();
   EXPECT_EQ(portMode, -1);
-  EXPECT_EQ(door.Call.KitPortMode, -1);
+  EXPECT_EQ(CallOf(door).Call.KitPortMode, -1);
   doorkit::DoorSend(door, "\x1B[10;10Hleft over");
   ASSERT_EQ(EndStatus([this] { doorkit::DoorClose(door); }), 0);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(fake.Row(row), std::string(80, ' ')) << row;
@@ -94,7 +95,7 @@ TEST_F(OpenCloseTest, TwentyFiveRowsTurnTheStatusLineOff) {
   call.Number(NumberId::StatusLineOn) = 1;
   call.Number(NumberId::ScreenRows) = 30;
   Open();
-  EXPECT_EQ(door.Call.ScreenRows, 25);
+  EXPECT_EQ(CallOf(door).Call.ScreenRows, 25);
   EXPECT_EQ(door.Settings.Number(NumberId::StatusLineOn), 0);
   EXPECT_EQ(Row25(), std::string(80, ' '));
   EXPECT_EQ(OutputOf(door).Screen.WindowBottom, 25);

@@ -12,6 +12,7 @@
 #include "app/post_text.h"
 #include "app/status_bar.h"
 #include "app/wall_screen.h"
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_size.h"
 #include "doorkit/classic.h"
 #include "doorkit/door.h"
@@ -40,7 +41,7 @@ class WallDoorTest : public ::testing::Test {
     s.GraphicsText = "1";
     s.MinutesText = "60";
     app.Settings = scrawlx::FillDoorCall(s);
-    door.Call.ForcedScreen = doorkit::UsualScreen;  // no question about the size first
+    CallOf(door).Call.ForcedScreen = doorkit::UsualScreen;  // no question about the size first
   }
   using CallSetup = scrawlx::CallSetup;
 

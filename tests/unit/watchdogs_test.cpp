@@ -1,3 +1,4 @@
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/watchdogs.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(WatchdogTest, TerminalAnswersNeitherCountAsKeysNorHoldOffInactivity) {
   fake.system.After(5, answer);
   auto status = EndStatus([this] { doorkit::DoorGetKey(door); });
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(door.Call.EndReason, doorkit::DoorEnd::Inactivity);
+  EXPECT_EQ(CallOf(door).Call.EndReason, doorkit::DoorEnd::Inactivity);
   EXPECT_EQ(Now() - start, 361 * 18 + 54 + 55);
 }
 
@@ -182,7 +183,7 @@ TEST_F(WatchdogTest, KeysReceivedBeforeAHangUpAreReadBeforeTheCallEnds) {
               }),
               0);
     EXPECT_TRUE(keys == c.typed.substr(0, c.read)) << keys.size() << " bytes read";
-    EXPECT_EQ(d.Call.EndReason, doorkit::DoorEnd::Carrier);
+    EXPECT_EQ(CallOf(d).Call.EndReason, doorkit::DoorEnd::Carrier);
   }
 }
 
@@ -273,10 +274,10 @@ TEST_F(WatchdogTest, MinuteKeysMoveTheClockOnlyWhenAllowed) {
 
 TEST_F(WatchdogTest, NoSysopKeysWhileTheShellRuns) {
   Open();
-  door.Watch.InShell = 1;
+  CallOf(door).Watch.InShell = 1;
   fake.console.Alt(0x2D);
   doorkit::WatchdogPoll(door);
-  door.Watch.InShell = 0;
+  CallOf(door).Watch.InShell = 0;
   EXPECT_TRUE(fake.console.KeyWaiting());
 }
 

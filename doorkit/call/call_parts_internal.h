@@ -1,23 +1,20 @@
 #pragma once
-// The call's state: what DoorOpen derives from the settings, what the
-// watchdogs keep between polls, the call clock, the door's timers and the
-// caller's bytes on their way to keys. The Door record (doorkit/door.h)
-// holds one of each; the call's part of the kit alone reads and writes them.
+// Inside the kit, not installed: the call's own part of the Door record.
+// What DoorOpen derives from the settings, what the watchdogs keep between
+// polls, the call clock, the door's timers and the caller's bytes on their
+// way to keys; the call's part of the kit alone reads and writes them,
+// through CallOf(door).
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "doorkit/door.h"
 #include "platform/cp437_utf8.h"
-#include "platform/platform.h"
+#include "platform/stream.h"
 #include "platform/terminal_answers.h"
 
 namespace doorkit {
-
-// How a call ended, for a door that records its calls: the door's own end
-// (or a caller turned away), the board's SIGHUP, the carrier or connection
-// lost, the time limit, inactivity, the sysop's keys, another stop signal,
-// or an error.
-enum class DoorEnd { Quit, Hangup, Carrier, Time, Inactivity, Sysop, Signal, Error };
 
 // What DoorOpen derives from the settings.
 struct CallState {
@@ -74,5 +71,21 @@ struct DoorTimer {
   int32_t DueTicks = 0;  // on the call clock's running count
   std::function<void()> Job;
 };
+
+// The call's part of the Door record.
+struct CallParts {
+  CallState Call;
+  WatchState Watch;
+  CallClock Clock;
+  std::vector<DoorTimer> Timers;
+  CallerInput Input;
+  // The sysop's chat and shell, which the watchdogs open on the sysop's
+  // keys and which poll the watchdogs in turn. DoorOpen sets them.
+  void (*SysopChat)(Door& door) = nullptr;
+  void (*SysopShell)(Door& door) = nullptr;
+};
+
+inline CallParts& CallOf(Door& door) { return *door.parts_; }
+inline const CallParts& CallOf(const Door& door) { return *door.parts_; }
 
 }  // namespace doorkit
