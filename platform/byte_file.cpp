@@ -2,30 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/stop_signal.h"
+#include "platform/lock_wait.h"
 
 namespace platform {
 namespace {
 
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-int SetLock(int fd, short type, int64_t offset, int64_t length) {
+int SetLock(int fd, short type, int64_t offset, int64_t length, int command = F_SETLK) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = offset;
   fl.l_len = length;
-  return fcntl(fd, F_SETLK, &fl) == 0 ? 0 : errno;
+  return fcntl(fd, command, &fl) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -81,17 +74,8 @@ int ByteFile::WriteAt(int64_t offset, std::string_view bytes) {
 int ByteFile::Sync() { return fdatasync(fd_) == 0 ? 0 : errno; }
 
 int ByteFile::Lock(int64_t offset, int64_t length, int timeoutMs) {
-  int64_t deadline = NowMs() + timeoutMs;
-  for (;;) {
-    if (StopSignalled()) return EINTR;
-    int error = SetLock(fd_, F_WRLCK, offset, length);
-    if (error == 0) return 0;
-    if (error != EACCES && error != EAGAIN && error != EINTR) return error;
-    int64_t left = deadline - NowMs();
-    if (left <= 0) return ETIMEDOUT;
-    // Short steps: a record lock has no wait with a time-out.
-    WaitFdOrSignal(-1, 0, static_cast<int>(std::min<int64_t>(left, 5)));
-  }
+  return TakeLock([&](bool wait) { return SetLock(fd_, F_WRLCK, offset, length, wait ? F_SETLKW : F_SETLK); },
+                  timeoutMs);
 }
 
 void ByteFile::Unlock(int64_t offset, int64_t length) {

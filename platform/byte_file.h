@@ -31,8 +31,9 @@ class ByteFile {
   // Flushed to the disk: 0, else the errno value.
   int Sync();
   // An exclusive lock of bytes [offset, offset + length), waited for up
-  // to `timeoutMs`: 0; ETIMEDOUT after the wait, EINTR after a stop
-  // signal, else the errno value. Released by Unlock or on destruction.
+  // to `timeoutMs` blocked in the kernel (had as soon as its holder lets
+  // it go): 0; ETIMEDOUT after the wait, EINTR at once on a stop signal,
+  // else the errno value. Released by Unlock or on destruction.
   // (A process's locks on a file go with any descriptor of it it closes:
   // open such a file once.)
   int Lock(int64_t offset, int64_t length, int timeoutMs);

@@ -3,19 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-#include "platform/stop_signal.h"
+#include "platform/lock_wait.h"
 #include "platform/stream_fd.h"
 
 namespace platform {
@@ -185,96 +183,6 @@ mode_t NewFileMode(const std::string& path) {
   return 0666 & ~mask;
 }
 
-// flock waits without a time-out, and the stop signals restart it. So the
-// wait for a lock blocks in flock while a timer of this thread's stands
-// ready to send it LockWaitSignal, caught without SA_RESTART, which makes
-// flock return EINTR: at the deadline, or at once when a stop signal kicks
-// the timer. Once it fired it fires again every millisecond, so a signal
-// that lands just before flock blocks still cuts the wait short.
-int LockWaitSignal() { return SIGRTMAX; }
-constexpr long RefireNs = 1000000;
-
-std::atomic<bool> lockWaitArmed{false};
-timer_t lockWaitTimer{};
-
-void OnLockWaitSignal(int) {}
-
-void KickLockWait() {  // in a stop signal's handler
-  if (!lockWaitArmed.load()) return;
-  const itimerspec now{{0, RefireNs}, {0, 1}};
-  timer_settime(lockWaitTimer, 0, &now, nullptr);
-}
-
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The timer, its signal's handler and the kick, for one wait; all put
-// back as they were after it.
-class LockWaitTimer {
- public:
-  explicit LockWaitTimer(int64_t timeoutNs) {
-    const int sig = LockWaitSignal();
-    struct sigaction sa {};
-    sa.sa_handler = OnLockWaitSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, &savedAction_);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    pthread_sigmask(SIG_UNBLOCK, &only, &savedMask_);
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = sig;
-    event._sigev_un._tid = gettid();
-    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
-      error_ = errno;
-      return;
-    }
-    created_ = true;
-    timeoutNs = std::max<int64_t>(timeoutNs, 1);
-    const itimerspec first{{0, RefireNs}, {timeoutNs / 1000000000, timeoutNs % 1000000000}};
-    timer_settime(timer_, 0, &first, nullptr);
-    lockWaitTimer = timer_;
-    lockWaitArmed = true;
-    SetStopKick(KickLockWait);
-  }
-  ~LockWaitTimer() {
-    SetStopKick(nullptr);
-    lockWaitArmed = false;
-    if (created_) timer_delete(timer_);
-    pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
-    sigaction(LockWaitSignal(), &savedAction_, nullptr);
-  }
-  LockWaitTimer(const LockWaitTimer&) = delete;
-  LockWaitTimer& operator=(const LockWaitTimer&) = delete;
-
-  int Error() const { return error_; }
-
- private:
-  struct sigaction savedAction_ {};
-  sigset_t savedMask_{};
-  timer_t timer_{};
-  bool created_ = false;
-  int error_ = 0;
-};
-
-// Blocks in flock for the lock on `fd` until it is had (0), `timeoutMs`
-// pass (ETIMEDOUT) or a stop signal comes (EINTR).
-int WaitForLock(int fd, int timeoutMs) {
-  const int64_t timeoutNs = int64_t{timeoutMs} * 1000000, deadline = MonotonicNs() + timeoutNs;
-  LockWaitTimer timer(timeoutNs);
-  if (timer.Error()) return timer.Error();
-  for (;;) {
-    if (StopSignalled()) return EINTR;
-    if (MonotonicNs() >= deadline) return ETIMEDOUT;
-    if (flock(fd, LOCK_EX) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
 void SyncDirectory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -412,20 +320,8 @@ DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
     error_ = errno;
     return;
   }
-  if (StopSignalled()) {
-    error_ = EINTR;
-    return;
-  }
-  // Free most of the time: no timer for that.
-  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-    held_ = true;
-    return;
-  }
-  if (errno != EWOULDBLOCK && errno != EINTR) {
-    error_ = errno;
-    return;
-  }
-  error_ = timeoutMs > 0 ? WaitForLock(fd_, timeoutMs) : ETIMEDOUT;
+  error_ = TakeLock([&](bool wait) { return flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 ? 0 : errno; },
+                    timeoutMs);
   held_ = error_ == 0;
 }
 
