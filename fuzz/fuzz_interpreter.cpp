@@ -74,10 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(s, video, before);
     if (video.Bytes != slowVideo.Bytes || s.CursorRow != slow.CursorRow || s.CursorCol != slow.CursorCol ||
         s.Attribute != slow.Attribute || term.State != slowTerm.State || s.Work != slow.Work ||
-        term.WorkLimit != slowTerm.WorkLimit)
+        term.WalkBudget != slowTerm.WalkBudget)
       Fail("LocalWrite differs from byte-by-byte interpretation");
-    // Work bounded by input: a code's worth kept, give or take one step.
-    if (s.Work > doorkit::WorkPerByte * static_cast<int64_t>(at + 3)) Fail("work beyond the budget of the input");
+    // Work bounded by input: the dearest steps and the walks' rate a byte,
+    // the walks' first carry, and one step past their budget.
+    if (s.Work > (doorkit::StepWorkPerByte + doorkit::WalkPerByte) * static_cast<int64_t>(at) + doorkit::WalkKept +
+                     doorkit::DearestStep)
+      Fail("work beyond the budget of the input");
   }
   return 0;
 }

@@ -182,16 +182,36 @@ class PatternAhead {
 
 // The most bytes a walk hands on between two looks at the budget.
 constexpr size_t WalkRun = 64;
-// The dearest step a byte can take, short of one that starts a walk (a
-// repeated character that scrolls the window four times): a run no longer
-// than the budget left over this leaves every byte of it inside the
-// budget, so a walk hands on the bytes a walk of single bytes would.
-constexpr int64_t DearestStep = 8258;
 
-// How many bytes, up to n, a walk may hand on in one go.
-size_t RunWithin(const LocalScreen& s, const Interpreter& t, size_t n) {
-  const auto budgeted = static_cast<size_t>(std::max<int64_t>(1, (t.WorkLimit - s.Work) / DearestStep));
-  return std::min(n, budgeted);
+// The most a byte can cost as a step of Ground state: a glyph its byte,
+// its cell, an insert's shift and a scroll of the whole screen; a line feed
+// or form feed its byte and the whole screen. A byte that may leave Ground
+// may cost DearestStep, and so may every byte after it.
+constexpr std::array<int64_t, 256> GroundCosts = [] {
+  constexpr int64_t screen = int64_t{platform::VideoRows} * platform::VideoCols;
+  std::array<int64_t, 256> cost{};
+  cost.fill(2 + (platform::VideoCols - 1) + screen);
+  cost[8] = 2;
+  cost[9] = cost[13] = 1;
+  cost[10] = cost[12] = 1 + screen;
+  cost[27] = cost[AvatarLead] = cost[AvatarRepeat] = DearestStep;
+  return cost;
+}();
+
+// How many of the n bytes at p a walk may hand on in one go: as many as
+// the budget left pays for at the most each can cost, so that every one of
+// them starts inside the budget, as when a walk hands on a byte at a time.
+size_t RunWithin(const LocalScreen& s, const Interpreter& t, const uint8_t* p, size_t n) {
+  int64_t left = t.WorkLimit - s.Work;
+  bool ground = t.State == InterpreterState::Ground;
+  size_t k = 0;
+  for (; k < n; ++k) {
+    const int64_t cost = ground ? GroundCosts[p[k]] : DearestStep;
+    if (cost > left) break;
+    left -= cost;
+    ground = cost < DearestStep;
+  }
+  return std::max<size_t>(k, 1);
 }
 
 // One walk over a pattern that it rewrites as it goes: `ahead` holds the
@@ -234,7 +254,8 @@ class PatternWalk {
         continue;
       }
       // Up to the next nested repeat, within the ring's end and one run.
-      auto [p, n] = ahead_.FrontSpan(RunWithin(s, t, WalkRun));
+      auto [p, n] = ahead_.FrontSpan(WalkRun);
+      n = RunWithin(s, t, p, n);
       size_t k = 1;
       while (k < n && !(p[k] == AvatarLead && k + 1 < ahead_.Size() && ahead_[k + 1] == AvatarRepeat)) ++k;
       ahead_.DropFront(k);
@@ -249,14 +270,18 @@ class PatternWalk {
   void Repeat(LocalScreen& s, Interpreter& t, size_t passes) {
     const size_t length = startSize_;
     if (passes == 0 || length == 0) return;
+    // The pattern as often as a run holds it, built by doubling.
     std::vector<uint8_t> unit(length * std::max<size_t>(1, WalkRun / length));
-    for (size_t i = 0; i < unit.size(); ++i) unit[i] = ahead_.At(start_ + i % length);
+    for (size_t i = 0; i < length; ++i) unit[i] = ahead_.At(start_ + i);
+    for (size_t filled = length; filled < unit.size(); filled *= 2)
+      std::copy_n(unit.begin(), std::min(filled, unit.size() - filled), unit.begin() + static_cast<std::ptrdiff_t>(filled));
     size_t left = passes * length, at = 0;
     while (left > 0) {
       if (s.Work >= t.WorkLimit) return;
-      size_t n = RunWithin(s, t, std::min({left, unit.size() - at, WalkRun}));
+      size_t n = RunWithin(s, t, unit.data() + at, std::min({left, unit.size() - at, WalkRun}));
       InterpretWalked(s, t, unit.data() + at, unit.data() + at + n);
-      at = (at + n) % unit.size();
+      at += n;
+      if (at == unit.size()) at = 0;
       left -= n;
     }
   }
@@ -326,10 +351,16 @@ void AvatarArgumentByte(LocalScreen& s, Interpreter& t, uint8_t b) {
 
 void AvatarRepeatPattern(LocalScreen& s, Interpreter& term, const std::string& pattern, int count) {
   if (term.WalkDepth >= AvatarWalkDepthLimit || count <= 0) return;
+  // The outermost walk spends the walks' budget; the walks it starts share
+  // its limit, and what it leaves (or owes) is the budget after it.
+  if (term.WalkDepth == 0) {
+    if (term.WalkBudget <= 0) return;
+    term.WorkLimit = s.Work + term.WalkBudget;
+  }
   ++term.WalkDepth;
   PatternWalk walk(pattern);
   walk.Walk(s, term, count);
-  --term.WalkDepth;
+  if (--term.WalkDepth == 0) term.WalkBudget = term.WorkLimit - s.Work;
 }
 
 }  // namespace doorkit

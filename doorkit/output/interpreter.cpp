@@ -439,11 +439,11 @@ const uint8_t* GroundRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const
 }
 
 // The one loop of the machine, over any part of a text, down to one byte.
-// Every byte is a unit of work. Text bytes add to the budget, after each
-// step: every byte of a run costs less than it adds, so a run's bytes are
-// reckoned together, and the bytes of the other states (which may cost
-// more: AVATAR codes and music) are each a step of their own, whose walks
-// may spend what the byte itself adds.
+// Every byte is a unit of work, and every byte of text adds to the walks'
+// budget, which only walks spend: a run's bytes (which start no walk) are
+// reckoned together, and the bytes of the other states (AVATAR codes and
+// music) are each a step of their own, whose walk may spend what the byte
+// itself adds.
 void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* end, bool text) {
   while (p < end) {
     const uint8_t* from = p;
@@ -452,7 +452,7 @@ void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* 
     } else if (t.State == State::Csi) {
       p = CsiRun(s, t, p, end);
     } else {
-      if (text) t.WorkLimit += WorkPerByte;
+      if (text) t.WalkBudget = std::min(t.WalkBudget + WalkPerByte, WalkKept);
       Step(s, t, *p++);
       from = p;  // its budget added already
       s.Work += 1;
@@ -461,7 +461,7 @@ void Interpret(LocalScreen& s, Interpreter& t, const uint8_t* p, const uint8_t* 
       if (!text && s.Work >= t.WorkLimit) return;
     }
     s.Work += p - from;
-    if (text) t.WorkLimit = std::min(t.WorkLimit + WorkPerByte * (p - from), s.Work + WorkKept);
+    if (text) t.WalkBudget = std::min(t.WalkBudget + WalkPerByte * (p - from), WalkKept);
   }
 }
 

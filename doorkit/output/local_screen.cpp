@@ -36,7 +36,7 @@ void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
   s.Attribute = 7;
   s.ScreenRows = screenRows;
   InterpreterReset(term);
-  term.WorkLimit = s.Work;  // no budget until text brings it
+  term.WalkBudget = WalkKept;  // a new screen's walks start with a full carry
   term.AnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
   LocalSetWindow(s, 1, 1, 80, screenRows);
 }

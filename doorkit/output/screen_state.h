@@ -44,17 +44,24 @@ enum class InterpreterState : uint8_t {
 inline constexpr size_t AvatarPatternCap = 65536;  // bytes of a rewritten pattern
 inline constexpr int AvatarWalkDepthLimit = 8;     // walks nested inside walks
 
-// The interpreter's work is bounded by its input. Every byte of text adds
-// WorkPerByte units to what the screen's Work may reach; what a byte leaves
-// unspent is kept for the bytes after it, up to WorkKept. Walks end when
-// the screen's Work reaches the limit; nothing else is ever cut. The
-// dearest byte outside a walk is a form feed, 2,001 units; the dearest
-// code a repeated character that scrolls a full window four times, 8,258
-// units for its three bytes. 259 bytes make the longest AVATAR code, whose
-// walk may spend all that its bytes brought.
-inline constexpr int64_t WorkPerByte = 3072;
-// The work a byte may leave owing to the next.
-inline constexpr int64_t WorkKept = 259 * WorkPerByte;
+// The interpreter's work is bounded by its input. Work outside walks is
+// never cut: its dearest byte is a form feed or a line feed that scrolls,
+// 2,001 units, and its dearest code a repeated character that scrolls a full
+// window four times, 8,258 units for its three bytes, so it costs at most
+// StepWorkPerByte units a byte. Walks spend a budget of their own: every
+// byte of text adds WalkPerByte units to it, and what is not spent is kept
+// up to WalkKept, with which a screen starts. Walks end when the budget is
+// spent, past it by less than one step (DearestStep); nothing else is ever
+// cut. So n bytes of text on a new screen do at most
+// (StepWorkPerByte + WalkPerByte) * n + WalkKept + DearestStep units.
+// A walked unit takes a few nanoseconds, so the rate keeps the slowest
+// input above a megabyte a second; the carry keeps art whole, whose repeats can draw several hundred units a byte: a screen
+// painted eight times over by one pattern of 51 bytes spends about 18,000,
+// and the carry holds that shown ten times in a row.
+inline constexpr int64_t StepWorkPerByte = 2753;
+inline constexpr int64_t DearestStep = 8258;
+inline constexpr int64_t WalkPerByte = 64;
+inline constexpr int64_t WalkKept = int64_t{1} << 18;
 
 // What each attribute code up to 48 does (a higher code does what 48 does):
 // bits 0-7 the attribute bits it keeps, 8-15 those it sets, 16-23 those
@@ -84,8 +91,11 @@ struct Interpreter {
   std::array<uint8_t, 8> CodeEffectsMap{};
   bool CodeEffectsMono = false;
   bool CodeEffectsMade = false;
-  // How deep walks are nested, and the screen's Work at which they end.
+  // How deep walks are nested; the units walks may still spend (below 0
+  // after a walk that overspent); while they run, the screen's Work at
+  // which they end.
   int WalkDepth = 0;
+  int64_t WalkBudget = WalkKept;
   int64_t WorkLimit = 0;
 };
 

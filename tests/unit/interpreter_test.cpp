@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,13 @@ class InterpreterTest : public ::testing::Test {
     EXPECT_EQ(screen.Attribute, c.attr);
     for (const Row& r : c.rows) EXPECT_EQ(fake.Row(r.row).substr(0, r.text.size()), r.text) << "row " << r.row;
     EXPECT_EQ(term.State, doorkit::InterpreterState::Ground);
+  }
+  // The most work that `bytes` bytes of text may do from here: the dearest
+  // steps and the walks' rate a byte, the walks' budget in hand, and one
+  // step past it.
+  int64_t WorkBound(size_t bytes) const {
+    return (doorkit::StepWorkPerByte + doorkit::WalkPerByte) * static_cast<int64_t>(bytes) +
+           std::max<int64_t>(term.WalkBudget, 0) + doorkit::DearestStep;
   }
   void CheckAll(const std::vector<Case>& cases) {
     for (const Case& c : cases) Check(c);
@@ -244,7 +253,7 @@ TEST_F(InterpreterTest, RewrittenPatternIsCappedAt65536Bytes) {
   // The walk is given more budget than its code's bytes bring.
   std::string body = "\x16\x19\x05\x16\x19\x01x\xFF\xFF"
                      "\x16\x19\x01y\xFF\x16\x19\x01z\xFF" "AB";
-  term.WorkLimit = screen.Work + (int64_t{1} << 25);
+  term.WalkBudget = int64_t{1} << 25;
   doorkit::AvatarRepeatPattern(screen, term, body, 1);
   ExpectCursor(24, 17);
   EXPECT_EQ(fake.Row(24).substr(0, 17), std::string(15, 'z') + "A ");
@@ -300,50 +309,62 @@ TEST_F(InterpreterTest, WorkCountsEveryByteAndCell) {
 TEST_F(InterpreterTest, WalksEndWhenTheBudgetIsSpent) {
   // A walk hands on no byte once the screen's work has reached the limit:
   // the form feed (1,921 units) is handed on, the A after it is not.
-  term.WorkLimit = screen.Work + 1921;
+  term.WalkBudget = 1921;
   doorkit::AvatarRepeatPattern(screen, term, "\fA", 1000);
   ExpectCursor(1, 1);
-  term.WorkLimit = screen.Work + 1922;
+  term.WalkBudget = 1922;
   doorkit::AvatarRepeatPattern(screen, term, "\fA", 1000);
   ExpectCursor(1, 2);
 
-  // A code's walk may spend what its bytes brought and no more: this one
-  // would rewrite its front for ever.
+  // A code's walk may spend the budget in hand and what its bytes bring,
+  // and no more: this one would rewrite its front for ever.
   const std::string forever = "\x16\x19\x07\x16\x19\x03\x16\x19\x03\x16\x01";
   SetUp();
+  term.WalkBudget = 0;
   int64_t before = screen.Work;
   Write(forever);
-  EXPECT_GE(screen.Work - before, 10 * (doorkit::WorkPerByte - 1));
-  EXPECT_LE(screen.Work - before, 11 * doorkit::WorkPerByte);
-  // What is not spent is kept, up to a longest code's worth.
-  SetUp();
-  Write(std::string(1000, 'x'));
-  EXPECT_EQ(term.WorkLimit - screen.Work, doorkit::WorkKept);
+  EXPECT_GE(screen.Work - before, 10 * doorkit::WalkPerByte);
+  EXPECT_LE(screen.Work - before, 11 * (doorkit::WalkPerByte + 1) + doorkit::DearestStep);
+  EXPECT_LE(term.WalkBudget, 0);
+  // What is not spent is kept, up to the carry a screen starts with.
+  const int64_t owed = term.WalkBudget;
+  Write(std::string(100, 'x'));
+  EXPECT_EQ(term.WalkBudget, owed + 100 * doorkit::WalkPerByte);
+  Write(std::string(doorkit::WalkKept / doorkit::WalkPerByte, 'x'));
+  EXPECT_EQ(term.WalkBudget, doorkit::WalkKept);
 }
 
 TEST_F(InterpreterTest, WalksOfControlBodiesSpendTheirBudgetAsBefore) {
   // Patterns whose body ends in ^V, so that every pass from the second
   // starts a walk of its own (255 backspaces, tabs, saves of the cursor),
-  // over a row of text, written 9 bytes a text and a byte a text: each
-  // leaves the screen and spends the work it did when every walked byte
-  // went on alone.
+  // over a row of text, on a new screen and on one whose walks' budget is
+  // spent, written 9 bytes a text and a byte a text: each leaves the screen
+  // and spends the work it did when every walked byte went on alone.
   struct WalkCase {
     const char* name;
     std::string unit;
+    bool spent;  // the walks' budget spent before
     int row, col;
     std::string row5;  // empty: not checked
     int64_t units;
   };
+  const std::string backspaces = "\x16\x19\x05\x19\x01\x08\xff\x16\xff";
+  const std::string tabs = "\x16\x19\x05\x19\x01\x09\xff\x16\xff";
+  const std::string saves = "\x16\x19\x07\x19\x01\x1b[s\xff\x16\xff";
   const WalkCase cases[] = {
-      {"backspaces", "\x16\x19\x05\x19\x01\x08\xff\x16\xff", 5, 1, std::string(48, ' ') + std::string(31, 'x') + " ", 1388375},
-      {"tabs", "\x16\x19\x05\x19\x01\x09\xff\x16\xff", 24, 80, "", 1388375},
-      {"cursor saves", "\x16\x19\x07\x19\x01\x1b[s\xff\x16\xff", 24, 40, "", 1497920},
+      {"backspaces", backspaces, false, 5, 1, std::string(48, ' ') + std::string(31, 'x') + " ", 284969},
+      {"backspaces, budget spent", backspaces, true, 5, 1, std::string(48, ' ') + std::string(31, 'x') + " ", 23401},
+      {"tabs", tabs, false, 24, 80, "", 284969},
+      {"tabs, budget spent", tabs, true, 24, 80, "", 23401},
+      {"cursor saves", saves, false, 24, 24, "", 290583},
+      {"cursor saves, budget spent", saves, true, 24, 53, "", 28601},
   };
   for (const WalkCase& c : cases) {
     for (size_t chunk : {size_t{9}, size_t{1}}) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(chunk) + " bytes a text");
       SetUp();
       Write("\x1B[5;1H" + std::string(79, 'x') + "\x1B[5;40H");
+      if (c.spent) term.WalkBudget = 0;
       std::string text;
       for (int i = 0; i < 40; ++i) text += c.unit;
       const int64_t before = screen.Work;
@@ -384,44 +405,83 @@ TEST_F(InterpreterTest, SlowInputsCostWorkInProportionToTheirLength) {
     SCOPED_TRACE(c.name);
     SetUp();
     int64_t before = screen.Work;
+    const int64_t bound = WorkBound(c.text.size());
     for (size_t at = 0; at < c.text.size(); at += c.chunk) Write(c.text.substr(at, c.chunk));
-    // Give or take the cost of the step that overspends.
-    EXPECT_LE(screen.Work - before, doorkit::WorkPerByte * static_cast<int64_t>(c.text.size() + 3));
+    EXPECT_LE(screen.Work - before, bound);
     Write("\x1B[0m\f\x16\x06ok");  // the interpreter is ready for more
     EXPECT_EQ(fake.Row(1).substr(0, 4), " ok ");
   }
 }
 
-// A screen in AVATAR art: runs as repeated characters, rows as repeated
-// patterns with repeats nested inside, the whole painted over eight times
-// by one pattern. The same screen in plain cells must come out of it.
-TEST_F(InterpreterTest, AvatarArtIsNotCut) {
-  std::string plain, art;
-  auto attr = [](uint8_t a) { return "\x16\x01"s + static_cast<char>(a); };
-  const std::string border = "\xC9" + std::string(78, '\xCD') + "\xBB";
-  const std::string inside = "\xBA" + std::string(26, '\xB0') + std::string(26, '\xB1') + std::string(26, '\xB2') + "\xBA";
-  std::string motif;
-  for (int i = 0; i < 40; ++i) motif += "\xDF\xDC";
-  plain = attr(0x1F) + border;
-  for (int row = 2; row <= 21; ++row) plain += attr(0x1B) + inside;
-  plain += attr(0x4E) + motif + attr(0x1F) + "\xC8" + std::string(78, '\xCD') + "\xBC";
+// Art as AVATAR codes and as the plain text they stand for, which holds no
+// walk that a budget could cut.
+struct Art {
+  std::string avatar, plain;
+  Art operator+(const Art& more) const { return {avatar + more.avatar, plain + more.plain}; }
+};
+Art Text(const std::string& text) { return {text, text}; }
+Art Colour(uint8_t a) { return Text("\x16\x01"s + static_cast<char>(a)); }
+const Art Home = Text("\x16\x08\x01\x01");
+Art Repeated(char c, int n) { return {"\x19"s + c + static_cast<char>(n), std::string(static_cast<size_t>(n), c)}; }
+Art Pattern(const Art& body, int n) {
+  EXPECT_LE(body.avatar.size(), 255u);
+  Art art{"\x16\x19"s + static_cast<char>(body.avatar.size()) + body.avatar + static_cast<char>(n), ""};
+  for (int i = 0; i < n; ++i) art.plain += body.plain;
+  return art;
+}
 
-  auto run = [](char c, int n) { return "\x19"s + c + static_cast<char>(n); };
-  auto pattern = [](const std::string& body, int n) {
-    return "\x16\x19"s + static_cast<char>(body.size()) + body + static_cast<char>(n);
+std::string ReadSourceFile(const std::string& path) {
+  std::ifstream in(std::string(SOURCE_DIR) + "/" + path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Art as boards show it: AVATAR screens of repeated characters and of
+// patterns with patterns nested in them, some of the densest a few bytes
+// can draw, and kitdemo's screen files. Each is drawn ten times in a row,
+// as a door that shows it again and again would, beside a screen that is
+// given its plain text: the walks' budget never cuts it.
+TEST_F(InterpreterTest, RealArtIsDrawnWhole) {
+  const Art border = Colour(0x1F) + Text("\xC9") + Repeated('\xCD', 78) + Text("\xBB");
+  const Art inside = Colour(0x1B) + Text("\xBA") + Repeated('\xB0', 26) + Repeated('\xB1', 26) + Repeated('\xB2', 26) + Text("\xBA");
+  const Art framed = Home + border + Pattern(inside, 20) + Colour(0x4E) + Pattern(Text("\xDF\xDC"), 40) + Colour(0x1F) +
+                     Text("\xC8") + Repeated('\xCD', 78) + Text("\xBC");
+  struct ArtCase {
+    const char* name;
+    Art art;
   };
-  const std::string insideRow = attr(0x1B) + "\xBA" + run('\xB0', 26) + run('\xB1', 26) + run('\xB2', 26) + "\xBA";
-  std::string screenArt = "\x16\x08\x01\x01" + attr(0x1F) + "\xC9" + run('\xCD', 78) + "\xBB" + pattern(insideRow, 20) +
-                          attr(0x4E) + pattern("\xDF\xDC", 40) + attr(0x1F) + "\xC8" + run('\xCD', 78) + "\xBC";
-  ASSERT_LE(screenArt.size(), 255u);
-  art = pattern(screenArt, 8);
-
-  Write(plain);
-  const auto expected = fake.video.Bytes;
+  const ArtCase cases[] = {
+      {"a framed screen", framed},
+      {"the framed screen painted eight times over", Pattern(framed, 8)},
+      {"a checker of patterns in a pattern", Home + Pattern(Colour(0x1E) + Pattern(Text("\xB0\xB1"), 40), 23)},
+      {"a frieze of 255 motifs", Home + Pattern(Colour(0x4F) + Text("\xDF\xDC\xDF") + Colour(0x2A) + Text("\xDC"), 255)},
+      {"patterns three deep", Home + Pattern(Pattern(Pattern(Text("\xB0"), 4) + Text("\xDB"), 16) + Text("\r\n"), 12)},
+      {"kitdemo's ANSI screen", Text(ReadSourceFile("examples/kitdemo/files/kdscreen.ans"))},
+      {"kitdemo's plain screen", Text(ReadSourceFile("examples/kitdemo/files/kdscreen.asc"))},
+      {"kitdemo's lines", Text(ReadSourceFile("examples/kitdemo/files/kdlines.txt"))},
+  };
+  for (const ArtCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    platform::VideoMemory plainVideo;
+    platform::VideoReset(plainVideo);
+    doorkit::LocalScreen plain;
+    plain.Video = &plainVideo;
+    doorkit::Interpreter plainTerm;
+    doorkit::LocalScreenInit(plain, plainTerm, 24);
+    for (int show = 1; show <= 10; ++show) {
+      doorkit::LocalWrite(plain, plainTerm, c.art.plain);
+      Write(c.art.avatar);
+      ASSERT_TRUE(fake.video.Bytes == plainVideo.Bytes) << "show " << show;
+      ASSERT_EQ(screen.CursorRow, plain.CursorRow);
+      ASSERT_EQ(screen.CursorCol, plain.CursorCol);
+    }
+  }
+  // The framed screen's walks drew it all, down to its last rows.
   SetUp();
-  Write(art);
-  EXPECT_TRUE(fake.video.Bytes == expected);
+  Write(framed.avatar);
   EXPECT_EQ(fake.Row(22).substr(0, 4), "\xDF\xDC\xDF\xDC");
+  EXPECT_EQ(fake.Row(23).substr(78, 2), "\xCD\xBC");
 }
 
 TEST_F(InterpreterTest, HostileInputsReturnAtOnce) {
@@ -456,6 +516,7 @@ TEST_F(InterpreterTest, FuzzerFindingsStayInTheWindow) {
     std::string input = FromHex(hex);
     SetUp();
     const int64_t workBefore = screen.Work;
+    const int64_t bound = WorkBound(input.size());
     for (size_t i = 0; i < fake.video.Bytes.size(); ++i) fake.video.Bytes[i] = static_cast<uint8_t>(i * 7 + 3);
     const auto before = fake.video.Bytes;
     auto header = [&](int i) { return static_cast<uint8_t>(input[static_cast<size_t>(i)]); };
@@ -483,7 +544,7 @@ TEST_F(InterpreterTest, FuzzerFindingsStayInTheWindow) {
       }
     }
     // They once took seconds: now their work is bounded by their length.
-    EXPECT_LE(screen.Work - workBefore, doorkit::WorkPerByte * static_cast<int64_t>(input.size() + 3));
+    EXPECT_LE(screen.Work - workBefore, bound);
   }
 }
 
