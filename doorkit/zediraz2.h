@@ -32,6 +32,3 @@
 #include "doorkit/prompts/text_utils.h"
 // The numbered forms, for doors written to the kit's first interface.
 #include "doorkit/classic.h"
-// Text between code page 437, which the kit keeps, and UTF-8, for the
-// files a door writes and reads on Linux.
-#include "platform/cp437_utf8.h"

@@ -1,11 +1,15 @@
 #pragma once
 // Everything the kit reaches outside itself, handed to it as one record.
-#include "platform/console.h"
-#include "platform/serial.h"
-#include "platform/system.h"
-#include "platform/video.h"
+// The interfaces are the kit's own business: a door holds the record and
+// passes it on, and only the kit's sources include their headers
+// (platform/video.h, system.h, console.h, serial.h).
 
 namespace platform {
+
+struct VideoMemory;
+class System;
+class Console;
+class SerialKit;
 
 struct Platform {
   VideoMemory& Video;

@@ -12,6 +12,8 @@
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/output/terminal_codes.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 

@@ -1,9 +1,11 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
 
 #include <array>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/output/caller_text.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

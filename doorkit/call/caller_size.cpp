@@ -1,7 +1,8 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_size.h"
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/repaint.h"
+#include "platform/serial.h"
 
 namespace doorkit {
 namespace {

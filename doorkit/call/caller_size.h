@@ -6,7 +6,7 @@
 // file; the terminal's cursor report from its far corner (asked with the
 // encoding question, see SettleCallerTerminal); else 80 x 24.
 #include "doorkit/door.h"
-#include "platform/stream.h"
+#include "platform/screen_size.h"
 
 namespace doorkit {
 

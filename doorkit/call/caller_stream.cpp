@@ -1,13 +1,15 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_stream.h"
 
 #include <memory>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/output/output_parts_internal.h"
+#include "platform/serial.h"
 #include "platform/stream_connect.h"
 #include "platform/stream_device.h"
 #include "platform/stream_socket.h"
 #include "platform/stream_stdio.h"
+#include "platform/system.h"
 #include "platform/telnet_stream.h"
 
 namespace doorkit {

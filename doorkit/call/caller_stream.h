@@ -7,6 +7,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/output/caller_emulation.h"
+#include "platform/screen_size.h"
 
 namespace doorkit {
 

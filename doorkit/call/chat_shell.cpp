@@ -17,6 +17,8 @@
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "platform/console.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

@@ -1,11 +1,12 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/text_number.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

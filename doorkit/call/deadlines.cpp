@@ -1,9 +1,11 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/deadlines.h"
 
 #include <algorithm>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/system.h"
+
 namespace doorkit {
 
 static_assert(DoorTicksPerDay == platform::TicksPerDay);

@@ -1,4 +1,3 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/encoding_question.h"
 
 #include <algorithm>
@@ -6,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/caller_size.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/output/output_parts_internal.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 #include "platform/terminal_answers.h"
 
 namespace doorkit {

@@ -6,6 +6,8 @@
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/call/watchdogs.h"
+#include "platform/console.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

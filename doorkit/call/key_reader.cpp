@@ -7,6 +7,8 @@
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs_internal.h"
+#include "platform/console.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

@@ -1,15 +1,18 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/line_io.h"
 
 #include <array>
 #include <cstdlib>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
 #include "doorkit/call/deadlines.h"
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/output/caller_text.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_path.h"
+#include "platform/console.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

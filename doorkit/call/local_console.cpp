@@ -1,5 +1,8 @@
 #include "doorkit/call/local_console.h"
 
+#include "platform/console.h"
+#include "platform/video.h"
+
 namespace doorkit {
 
 bool DoorConsolePresent(const Door& door) { return door.Os.Local.Present(); }

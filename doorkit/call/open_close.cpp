@@ -15,6 +15,9 @@
 #include "doorkit/output/interpreter.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "platform/console.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

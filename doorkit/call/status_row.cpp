@@ -1,9 +1,11 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/status_row.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "doorkit/call/call_parts_internal.h"
+#include "platform/video.h"
 
 namespace doorkit {
 

@@ -1,6 +1,6 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/timers.h"
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/timers_internal.h"
 

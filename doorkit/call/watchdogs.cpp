@@ -11,6 +11,8 @@
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/output/output_path.h"
+#include "platform/serial.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

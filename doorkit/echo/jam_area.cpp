@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/byte_file.h"
 #include "platform/calendar.h"
 
 namespace doorkit {

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_file.h"
+namespace platform {
+class ByteFile;
+}
 
 namespace doorkit {
 

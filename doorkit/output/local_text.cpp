@@ -1,5 +1,7 @@
 #include "doorkit/output/local_text.h"
 
+#include "platform/video.h"
+
 namespace doorkit {
 namespace {
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/video.h"
+namespace platform {
+struct VideoMemory;
+}
 
 namespace doorkit {
 

@@ -8,6 +8,8 @@
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_parts_internal.h"
+#include "platform/console.h"
+#include "platform/serial.h"
 
 namespace doorkit {
 namespace {

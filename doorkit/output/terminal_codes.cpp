@@ -1,8 +1,9 @@
-#include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/terminal_codes.h"
 
 #include <algorithm>
 #include <array>
+
+#include "doorkit/output/output_parts_internal.h"
 
 namespace doorkit {
 namespace {

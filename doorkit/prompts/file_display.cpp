@@ -1,8 +1,8 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/prompts/file_display.h"
 
 #include <optional>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/line_io_internal.h"
@@ -12,6 +12,7 @@
 #include "doorkit/output/output_path.h"
 #include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace doorkit {
 namespace {

@@ -1,7 +1,9 @@
-#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/prompts/text_utils.h"
 
 #include <algorithm>
+
+#include "doorkit/call/call_parts_internal.h"
+#include "platform/system.h"
 
 namespace doorkit {
 

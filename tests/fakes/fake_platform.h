@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "platform/video.h"
 
 namespace fakes {
 
