@@ -372,9 +372,12 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
       ++p;
       if (row < bottom) {
         row += 1;
+      } else if (p < end && *p == Esc) {  // art's lines: a scroll, and the loop goes on
+        s.Attribute = attr;
+        LocalScrollUp(s);
       } else {
         // The screen's line-feed run scrolls, and takes the plain lines
-        // after this one with it; the sequences between lines of art end it at once.
+        // after this one with it.
         s.CursorCol = col;
         s.CursorRow = row;
         s.Attribute = attr;
