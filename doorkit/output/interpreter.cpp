@@ -328,6 +328,8 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
   // The cursor's cells up to the window's right edge.
   auto at = [&] { return LocalCells(s, row, col, right - col + 1).Cells; };
   uint8_t* cell = at();
+  // The wide glyph steps may read the text and write back cells up to these ends.
+  const uint8_t* const cellsEnd = s.Video->Bytes.data() + s.Video->Bytes.size();
   while (p < end) {
     const uint8_t b = *p;
     if (b == Esc) {  // most often after a glyph run
@@ -347,7 +349,8 @@ const uint8_t* FastRun(LocalScreen& s, Interpreter& t, const uint8_t* p, const u
     } else if (Glyphs[b]) {
       // Up to the cell before the right edge in one go; the edge cell wraps.
       const size_t room = std::min(static_cast<size_t>(end - p), static_cast<size_t>(right - col));
-      const size_t n = LocalGlyphCells(cell, p, room, static_cast<uint8_t>(attr), Glyphs);
+      const size_t n = LocalGlyphCells(cell, p, room, static_cast<uint8_t>(attr), Glyphs, static_cast<size_t>(end - p),
+                                       static_cast<size_t>(cellsEnd - cell) / 2);
       p += n;
       col += static_cast<int>(n);
       cell += n * 2;

@@ -41,14 +41,24 @@ inline size_t LocalPlainBytes(const uint8_t* text, size_t room) {
 
 // Writes the leading bytes of text that glyph admits, at most `room` of
 // them, as cells in `attr` from `cell`; returns how many. The cells past
-// the run keep what they held. Eight bytes are taken at a time while
-// eight cells are left: every byte the glyph table turns away is below
-// 0x20, so bytes of 0x20 and above are glyphs without a look-up, and runs
-// in real art are short and of every length, so the eight cells are
-// merged without a branch on the run's length.
+// the run keep what they held. Every byte the glyph table turns away is
+// below 0x20, so bytes of 0x20 and above are glyphs without a look-up, and
+// runs in real art are short and of every length, so the cells are merged
+// without a branch on the run's length: sixteen at a time where
+// `readable` bytes of text and `writable` cells from `cell` (both at least
+// `room`; the cells past the row are written back as they were) leave room
+// for sixteen, else eight while eight cells are left.
 inline size_t LocalGlyphCells(uint8_t* cell, const uint8_t* text, size_t room, uint8_t attr,
-                              const std::array<bool, 256>& glyph) {
+                              const std::array<bool, 256>& glyph, size_t readable = 0, size_t writable = 0) {
   size_t at = 0;
+  // The glyphs below 0x20 the wide steps stop at, one at a time.
+  auto rest = [&] {
+    for (; at < room && glyph[text[at]]; ++at) {
+      cell[at * 2] = text[at];
+      cell[at * 2 + 1] = attr;
+    }
+    return at;
+  };
 #if defined(__SSE2__)
   // 16 bytes that keep the cells' old bytes from 2 * count on.
   alignas(16) static constexpr uint8_t KeepOld[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
@@ -56,18 +66,32 @@ inline size_t LocalGlyphCells(uint8_t* cell, const uint8_t* text, size_t room, u
                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
   const __m128i controls = _mm_set1_epi8(0x1F);
+  auto merge = [&](uint8_t* to, __m128i cells, size_t count) {
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepOld + 16 - count * 2));
+    auto* where = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(where, _mm_or_si128(_mm_andnot_si128(keep, cells), _mm_and_si128(keep, _mm_loadu_si128(where))));
+  };
+  while (readable - at >= 16 && writable - at >= 16 && at < room) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes);
+    size_t count = static_cast<size_t>(std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(low)) | 0x10000u));
+    count = count < room - at ? count : room - at;
+    merge(cell + at * 2, _mm_unpacklo_epi8(bytes, attrs), count < 8 ? count : 8);
+    merge(cell + at * 2 + 16, _mm_unpackhi_epi8(bytes, attrs), count > 8 ? count - 8 : 0);
+    at += count;
+    if (count < 16) return rest();
+  }
   while (room - at >= 8) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes);
     const auto count = static_cast<size_t>(std::countr_zero((static_cast<unsigned>(_mm_movemask_epi8(low)) & 0xFFu) | 0x100u));
-    auto* to = reinterpret_cast<__m128i*>(cell + at * 2);
-    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepOld + 16 - count * 2));
-    const __m128i cells = _mm_unpacklo_epi8(bytes, attrs);
-    _mm_storeu_si128(to, _mm_or_si128(_mm_andnot_si128(keep, cells), _mm_and_si128(keep, _mm_loadu_si128(to))));
+    merge(cell + at * 2, _mm_unpacklo_epi8(bytes, attrs), count);
     at += count;
     if (count < 8) break;
   }
 #else
+  (void)readable;
+  (void)writable;
   if constexpr (std::endian::native == std::endian::little) {
     auto spread = [](uint64_t v) {
       v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
@@ -93,11 +117,7 @@ inline size_t LocalGlyphCells(uint8_t* cell, const uint8_t* text, size_t room, u
     }
   }
 #endif
-  for (; at < room && glyph[text[at]]; ++at) {
-    cell[at * 2] = text[at];
-    cell[at * 2 + 1] = attr;
-  }
-  return at;
+  return rest();
 }
 
 }  // namespace doorkit
