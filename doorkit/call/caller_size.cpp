@@ -1,6 +1,7 @@
 #include "doorkit/call/caller_size.h"
 
 #include "doorkit/call/call_parts_internal.h"
+#include "doorkit/call/caller_size_internal.h"
 #include "doorkit/call/repaint.h"
 #include "platform/serial.h"
 

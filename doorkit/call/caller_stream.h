@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
-#include "doorkit/output/caller_emulation.h"
+#include "doorkit/output/caller_encoding.h"
 #include "platform/screen_size.h"
 
 namespace doorkit {

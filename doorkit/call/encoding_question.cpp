@@ -7,7 +7,7 @@
 
 #include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
-#include "doorkit/call/caller_size.h"
+#include "doorkit/call/caller_size_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/line_io.h"
 #include "doorkit/output/output_parts_internal.h"

@@ -3,7 +3,7 @@
 #include "doorkit/call/call_end_internal.h"
 #include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_input.h"
-#include "doorkit/call/caller_size.h"
+#include "doorkit/call/caller_size_internal.h"
 #include "doorkit/call/clock_count.h"
 #include "doorkit/call/deadlines.h"
 #include "doorkit/call/line_io_internal.h"

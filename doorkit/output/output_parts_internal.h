@@ -4,12 +4,21 @@
 // terminal, and the hooks a send calls. OutputOf(door) reaches it.
 #include <string>
 
-#include "doorkit/output/caller_emulation.h"
+#include "doorkit/output/caller_encoding.h"
 #include "doorkit/output/door_output.h"
 #include "doorkit/output/screen_state.h"
 #include "doorkit/output/send_hooks.h"
 
 namespace doorkit {
+
+// What output reads of the call: the caller's terminal emulation and the
+// character set their terminal speaks. The call's part of the kit sets it
+// (DoorOpen, the encoding question) and DoorSetEmulation changes it;
+// output never reads the call's state itself.
+struct CallerEmulation {
+  int Level = 0;  // 0 plain text, 1 ANSI, 2 AVATAR, 3 RIP
+  CallerEncoding Encoding = CallerEncoding::Auto;  // the choice; DoorOpen settles Auto
+};
 
 struct OutputParts {
   LocalScreen Screen;

@@ -13,7 +13,7 @@
 #include "app/status_bar.h"
 #include "app/wall_screen.h"
 #include "doorkit/call/call_parts_internal.h"
-#include "doorkit/call/caller_size.h"
+#include "doorkit/call/caller_size_internal.h"
 #include "doorkit/classic.h"
 #include "doorkit/door.h"
 #include "doorkit/call/key_input.h"
