@@ -103,6 +103,7 @@ TEST_F(OutputPathTest, ResetColourOnlyForTerminalsWithColour) {
   }
 }
 
+// The cursor as a door reads it (DoorCursorRow, DoorCursorColumn).
 TEST_F(OutputPathTest, GotoByLevel) {
   OpenAt(1);
   doorkit::DoorGotoXY(door, 5, 10);
@@ -110,8 +111,8 @@ TEST_F(OutputPathTest, GotoByLevel) {
   OutputOf(door).Emulation.Level = 2;
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\x16\x08\x05\x0A"s);
-  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
-  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
+  EXPECT_EQ(doorkit::DoorCursorRow(door), 5);
+  EXPECT_EQ(doorkit::DoorCursorColumn(door), 10);
 }
 
 TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
@@ -120,12 +121,12 @@ TEST_F(OutputPathTest, PlainTextGotoMovesOnlyForward) {
   TakeSent();
   doorkit::DoorGotoXY(door, 5, 10);
   EXPECT_EQ(TakeSent(), "\r\n\r\n" + std::string(9, ' '));
-  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
-  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
+  EXPECT_EQ(doorkit::DoorCursorRow(door), 5);
+  EXPECT_EQ(doorkit::DoorCursorColumn(door), 10);
   doorkit::DoorGotoXY(door, 2, 4);  // up and left: nothing to do
   EXPECT_EQ(TakeSent(), "");
-  EXPECT_EQ(OutputOf(door).Screen.CursorRow, 5);
-  EXPECT_EQ(OutputOf(door).Screen.CursorCol, 10);
+  EXPECT_EQ(doorkit::DoorCursorRow(door), 5);
+  EXPECT_EQ(doorkit::DoorCursorColumn(door), 10);
 }
 
 // Relative moves in each terminal's own terms. A plain-text caller moves
