@@ -108,9 +108,17 @@ constexpr uint32_t NoChange = 0xFF;  // the effect that keeps every bit
 // learn: those three are taken without a branch on how many there are.
 [[gnu::always_inline]] inline int AttributesAfter(int a, const EscapeParams& q, const std::array<uint32_t, CodeEffectCount>& effects) {
   const int n = q.ParamCount;
-  a = AttributeWith(a, EffectOf(n == 0 ? 0 : q.Params[0], effects));
-  a = AttributeWith(a, n > 1 ? EffectOf(q.Params[1], effects) : NoChange);
-  a = AttributeWith(a, n > 2 ? EffectOf(q.Params[2], effects) : NoChange);
+  const uint32_t e0 = EffectOf(n == 0 ? 0 : q.Params[0], effects);
+  const uint32_t e1 = n > 1 ? EffectOf(q.Params[1], effects) : NoChange;
+  const uint32_t e2 = n > 2 ? EffectOf(q.Params[2], effects) : NoChange;
+  if (n <= 3 && ((e0 | e1 | e2) >> 16) == 0) {
+    // No reverse among them: each keeps some of the attribute's 8 bits and sets others.
+    const auto keepAndSet = [](uint32_t attr, uint32_t e) { return (attr & e) | e >> 8; };
+    return static_cast<int>(keepAndSet(keepAndSet(keepAndSet(static_cast<uint32_t>(a) & 0xFF, e0), e1), e2));
+  }
+  a = AttributeWith(a, e0);
+  a = AttributeWith(a, e1);
+  a = AttributeWith(a, e2);
   for (int i = 3; i < n; ++i) a = AttributeWith(a, EffectOf(q.Params[static_cast<size_t>(i)], effects));
   return a;
 }
