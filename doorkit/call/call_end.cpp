@@ -8,7 +8,7 @@
 #include "doorkit/call/status_row.h"
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
-#include "doorkit/output/local_text.h"
+#include "doorkit/output/local_text_internal.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
 #include "doorkit/output/terminal_codes.h"

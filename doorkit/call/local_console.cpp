@@ -1,5 +1,6 @@
 #include "doorkit/call/local_console.h"
 
+#include "doorkit/output/local_text_internal.h"
 #include "platform/console.h"
 #include "platform/video.h"
 

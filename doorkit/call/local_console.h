@@ -18,7 +18,12 @@ void DoorConsoleDraw(Door& door);
 // Shows or hides the cursor of the local screen.
 void DoorShowCursor(Door& door, bool shown);
 
-// Direct local output on the call's local screen; see local_text.h.
+// Direct local output on the call's local screen (LocalText): blanks the
+// window in the output's attribute and homes the cursor; moves the
+// hardware cursor; writes text at the hardware cursor and moves it on;
+// writes text and a line end; writes `text` from row `row`, column `col`
+// without moving the cursor, cells past column 80 dropped, so the last row
+// can be filled to its end without scrolling the screen.
 void LocalTextClear(Door& door, const LocalText& out);
 void LocalTextGoto(Door& door, int row, int col);
 void LocalTextWrite(Door& door, const LocalText& out, std::string_view text);

@@ -1,5 +1,6 @@
 #include "doorkit/output/local_text.h"
 
+#include "doorkit/output/local_text_internal.h"
 #include "platform/video.h"
 
 namespace doorkit {

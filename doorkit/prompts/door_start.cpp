@@ -5,7 +5,7 @@
 #include "doorkit/call/caller_stream.h"
 #include "doorkit/call/message_text.h"
 #include "doorkit/call/open_close.h"
-#include "doorkit/output/local_text.h"
+#include "doorkit/output/local_text_internal.h"
 #include "doorkit/prompts/file_display.h"
 #include "platform/files.h"
 #include "platform/linux_platform.h"

@@ -30,8 +30,8 @@ LAYERS = [
 # and the internal header of its parts that are the kit's own.
 PARTS = {
     # The Door record's halves: its header and the kit's own parts of it.
-    "doorkit/output/output_parts_internal": "doorkit/output/door_output",
-    "doorkit/call/call_parts_internal": "doorkit/door",
+    "doorkit/output/output_parts": "doorkit/output/door_output",
+    "doorkit/call/call_parts": "doorkit/door",
     "doorkit/output/avatar": "doorkit/output/interpreter",
     "doorkit/output/local_screen": "doorkit/output/interpreter",
 }
@@ -50,8 +50,9 @@ def layer_of(path):
 
 
 def module_of(path):
-    """A header and its source are one module: a.h and a.cpp."""
-    stem = path.rsplit(".", 1)[0]
+    """A header, its internal twin and its source are one module: a.h,
+    a_internal.h and a.cpp."""
+    stem = path.rsplit(".", 1)[0].removesuffix("_internal")
     return PARTS.get(stem, stem)
 
 
