@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 namespace {
@@ -19,23 +22,48 @@ Rect ClampRect(int top, int left, int bottom, int right) {
 // The cells of row `row` (0-based) from column `col` to the rectangle's right edge.
 uint8_t* RowAt(VideoMemory& video, int row, int col) { return VideoCells(video, row + 1, col + 1, VideoCols).Cells; }
 
-// Lays the ring's rows back in order, row 1 first.
+// Lays the ring's rows back in order, row 1 first: the shorter of its two
+// parts is set aside while the longer moves.
 void Unturn(VideoMemory& video) {
   if (video.RingTop == 0) return;
   const size_t row = VideoCols * 2;
-  const size_t front = static_cast<size_t>(video.RingTop) * row;
+  const size_t front = static_cast<size_t>(video.RingTop) * row;  // the rows stored before row 1
   const size_t ring = static_cast<size_t>(video.RingRows) * row;
-  std::array<uint8_t, VideoBytes> moved;
+  const size_t back = ring - front;  // row 1 onwards
+  std::array<uint8_t, VideoBytes / 2 + VideoCols * 2> moved;
   uint8_t* bytes = video.Bytes.data();
-  std::memcpy(moved.data(), bytes, front);
-  std::memmove(bytes, bytes + front, ring - front);
-  std::memcpy(bytes + ring - front, moved.data(), front);
+  if (front <= back) {
+    std::memcpy(moved.data(), bytes, front);
+    std::memmove(bytes, bytes + front, back);
+    std::memcpy(bytes + back, moved.data(), front);
+  } else {
+    std::memcpy(moved.data(), bytes + front, back);
+    std::memmove(bytes + back, bytes, front);
+    std::memcpy(bytes, moved.data(), back);
+  }
   video.RingTop = 0;
+}
+
+// Blanks a full row in `attr`.
+void BlankRow(uint8_t* row, uint8_t attr) {
+#if defined(__SSE2__)
+  const __m128i cells = _mm_set1_epi16(static_cast<short>(attr << 8 | ' '));
+  for (int i = 0; i < VideoCols * 2; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), cells);
+#else
+  CellRow(' ', attr).CopyTo(row, VideoCols);
+#endif
 }
 
 // Moves the rows of `r` up (or down) by `lines` and blanks the rows that
 // are left behind; returns the cells of the rectangle.
 int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
+  if (up && lines == 1 && video.Deferring && r.top == 0 && r.bottom + 1 == video.RingRows && r.bottom > 0 && r.left == 0 &&
+      r.right == VideoCols - 1) {
+    // A text's line by line scroll of the ring as it stands, the commonest by far.
+    if (++video.RingTop == video.RingRows) video.RingTop = 0;
+    BlankRow(RowAt(video, r.bottom, 0), attr);
+    return video.RingRows * VideoCols;
+  }
   if (r.top > r.bottom || r.left > r.right) return 0;
   int height = r.bottom - r.top + 1;
   if (lines <= 0 || lines > height) lines = height;
@@ -43,17 +71,18 @@ int Scroll(VideoMemory& video, int lines, uint8_t attr, Rect r, bool up) {
   const size_t width = static_cast<size_t>(cols) * 2;
   const int kept = height - lines;
   int blank = up ? r.top + kept : r.top;
-  const CellRow blanks(' ', attr);
   if (video.Deferring && r.top == 0 && cols == VideoCols && kept > 0) {
     // The ring's rows are these rows: it turns, and the rows it brings round are blanked.
     if (video.RingRows != height) {
       Unturn(video);
       video.RingRows = height;
     }
-    video.RingTop = (video.RingTop + (up ? lines : height - lines)) % height;
-    for (int row = blank; row < blank + lines; ++row) blanks.CopyTo(RowAt(video, row, 0), cols);
+    video.RingTop += up ? lines : kept;
+    if (video.RingTop >= height) video.RingTop -= height;
+    for (int row = blank; row < blank + lines; ++row) BlankRow(RowAt(video, row, 0), attr);
     return height * cols;
   }
+  const CellRow blanks(' ', attr);
   Unturn(video);  // the rows below stand in order
   if (cols == VideoCols) {
     // Full rows lie end to end: the kept rows move in one step.
