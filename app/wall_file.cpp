@@ -52,13 +52,13 @@ WallFile ReadWallAt(const std::string& path) {
   return wall;
 }
 
-// Writes `wall` over the wall file, in UTF-8, with `flush`; the directory
-// lock is held. 0 when done, else the errno value of what failed.
-int Replace(const std::string& path, const WallLines& wall, doorkit::Flush flush,
+// Writes `wall` over the wall file, in UTF-8, with `flush`, under `lock`.
+// 0 when done, else the errno value of what failed.
+int Replace(doorkit::DirectoryLock& lock, const std::string& path, const WallLines& wall, doorkit::Flush flush,
             std::optional<unsigned> permissions) {
   WallLines stored;
   for (size_t i = 0; i < wall.size(); ++i) stored[i] = WallLineToFile(wall[i]);
-  return doorkit::ReplaceTextFile(path, std::span<const std::string>(stored), flush, permissions);
+  return doorkit::ReplaceTextFile(path, std::span<const std::string>(stored), flush, permissions, &lock);
 }
 
 // Removes what stores killed midway left beside the wall. A temporary
@@ -102,7 +102,7 @@ void EnsureWallFile() {
   doorkit::RemoveStaleTemps(target);
   // Another node may have made it while this one waited for the lock.
   if (doorkit::NameTaken(target)) return;
-  if (Replace(target, PlaceholderWall(), doorkit::Flush::FileOnly, std::nullopt) == 0) lock.ReleaseAndFlush();
+  if (Replace(lock, target, PlaceholderWall(), doorkit::Flush::FileOnly, std::nullopt) == 0) lock.ReleaseAndFlush();
 }
 
 WallRead ReadWall() {
@@ -137,7 +137,7 @@ WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   for (size_t i = 0; i < count; ++i) wall[WallLineCount - count + i] = std::move(added[added.size() - count + i]);
   // The rename is flushed once the lock is let go, so the next node need not wait for it.
   const bool all = addition.Flush == doorkit::Flush::All;
-  if (int error = Replace(target, wall, all ? doorkit::Flush::FileOnly : addition.Flush, old.Permissions);
+  if (int error = Replace(lock, target, wall, all ? doorkit::Flush::FileOnly : addition.Flush, old.Permissions);
       error != 0) {
     doorkit::RemoveStaleTemps(target);  // what a full disk may be full of
     return {false, FaultText(target, what, error)};

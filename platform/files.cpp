@@ -327,6 +327,7 @@ DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
 
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
+  CloseKept();
 }
 
 void DirectoryLock::ReleaseAndFlush() {
@@ -334,10 +335,18 @@ void DirectoryLock::ReleaseAndFlush() {
   held_ = false;
   flock(fd_, LOCK_UN);
   fsync(fd_);
+  CloseKept();
+}
+
+void DirectoryLock::KeepUntilRelease(int fd) { kept_.push_back(fd); }
+
+void DirectoryLock::CloseKept() {
+  for (int fd : kept_) close(fd);
+  kept_.clear();
 }
 
 int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush,
-                    std::optional<unsigned> permissions) {
+                    std::optional<unsigned> permissions, DirectoryLock* lock) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
@@ -350,7 +359,12 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines,
   const mode_t mode = permissions ? static_cast<mode_t>(*permissions) : NewFileMode(path);
   if (fchmod(fd, mode) != 0 || !WriteAll(fd, content) || (flush != Flush::None && fsync(fd) != 0)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
+  const int old = lock && error == 0 ? open(path.c_str(), O_PATH | O_CLOEXEC) : -1;
   if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (old >= 0) {
+    if (error == 0) lock->KeepUntilRelease(old);
+    else close(old);
+  }
   if (error == 0) {
     if (flush == Flush::All) SyncDirectory(DirectoryOf(path));
     return 0;

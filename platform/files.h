@@ -107,11 +107,19 @@ class DirectoryLock {
   // in it under the lock is durable when this returns, and the next holder
   // does not wait for the flush.
   void ReleaseAndFlush();
+  // Keeps `fd`, a file that a rename under the lock replaced, open until
+  // the lock is let go (and flushed): a replaced file is freed (its blocks,
+  // its inode) as its last descriptor closes, so the rename is quick and
+  // the freeing costs the next holder nothing.
+  void KeepUntilRelease(int fd);
 
  private:
+  void CloseKept();
+
   int fd_ = -1;
   bool held_ = false;
   int error_ = 0;
+  std::vector<int> kept_;
 };
 
 // Replaces `path` with `lines`, each ended by CR LF: written to a temporary
@@ -126,11 +134,12 @@ class DirectoryLock {
 // nothing, for a file that may be lost with the machine's power, never
 // with the program (None). The new file's permission bits are
 // `permissions`, by default the old file's (0666 less the umask when there
-// is none).
+// is none). `lock`, when given, is the directory's lock held for it: the
+// old file is let go with it (see DirectoryLock::KeepUntilRelease).
 inline constexpr std::string_view TempSuffix = ".tmp.";
 enum class Flush { All, FileOnly, None };
 int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All,
-                    std::optional<unsigned> permissions = std::nullopt);
+                    std::optional<unsigned> permissions = std::nullopt, DirectoryLock* lock = nullptr);
 
 // The file that `path` stands for: symbolic links at its end followed
 // (relative ones from the link's directory) to what is not a link, which

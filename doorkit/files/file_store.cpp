@@ -29,8 +29,8 @@ platform::Flush PlatformFlush(Flush flush) {
 }  // namespace
 
 int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush,
-                    std::optional<unsigned> permissions) {
-  return platform::ReplaceTextFile(path, lines, PlatformFlush(flush), permissions);
+                    std::optional<unsigned> permissions, DirectoryLock* lock) {
+  return platform::ReplaceTextFile(path, lines, PlatformFlush(flush), permissions, lock ? lock->lock_.get() : nullptr);
 }
 
 bool TempsExist(const std::string& path) { return platform::TempsExist(path); }

@@ -14,6 +14,11 @@ class DirectoryLock;
 
 namespace doorkit {
 
+// What of a replace reaches the disk before it returns: the file and its
+// rename; the file alone (the rename flushed by ReleaseAndFlush); nothing
+// (a file that may be lost with the machine's power, never with the program).
+enum class Flush { All, FileOnly, None };
+
 // An exclusive lock on a directory, held from construction to destruction
 // or ReleaseAndFlush; renames inside the directory keep it.
 class DirectoryLock {
@@ -36,20 +41,19 @@ class DirectoryLock {
   void ReleaseAndFlush();
 
  private:
+  friend int ReplaceTextFile(const std::string&, std::span<const std::string>, Flush, std::optional<unsigned>,
+                             DirectoryLock*);
   std::unique_ptr<platform::DirectoryLock> lock_;
 };
-
-// What of a replace reaches the disk before it returns: the file and its
-// rename; the file alone (the rename flushed by ReleaseAndFlush); nothing
-// (a file that may be lost with the machine's power, never with the program).
-enum class Flush { All, FileOnly, None };
 
 // Replaces `path` with `lines`, each ended by CR LF, under the directory's
 // lock (held by the caller). 0 when done, else the errno value of what
 // failed, the old file untouched. The new file's permission bits are
-// `permissions`, by default the old file's.
+// `permissions`, by default the old file's. Given the lock, the old file
+// is freed once the lock is let go, not in the replace, so that the next
+// node waits less.
 int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All,
-                    std::optional<unsigned> permissions = std::nullopt);
+                    std::optional<unsigned> permissions = std::nullopt, DirectoryLock* lock = nullptr);
 
 // Whether temporary files of a replace of `path` are there (one killed
 // midway, or one in progress).

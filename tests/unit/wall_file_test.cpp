@@ -53,6 +53,18 @@ class WallFileTest : public ::testing::Test {
   ScratchDir dir;
 };
 
+// Descriptors of this process open on files of `dir` that no name has any
+// more: a replaced wall kept open past its store keeps its blocks on the disk.
+std::vector<std::string> OpenRemovedFiles(const std::string& dir) {
+  std::vector<std::string> removed;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    std::string target = std::filesystem::read_symlink(e.path(), ignored).string();
+    if (target.starts_with(dir) && target.ends_with(" (deleted)")) removed.push_back(e.path().filename().string() + " -> " + target);
+  }
+  return removed;
+}
+
 TEST_F(WallFileTest, CreatedWhenMissingThenEachPostPushesTheOldestOff) {
   scrawlx::EnsureWallFile();
   std::vector<std::string> lines = FileLines();
@@ -77,6 +89,7 @@ TEST_F(WallFileTest, CreatedWhenMissingThenEachPostPushesTheOldestOff) {
   EXPECT_EQ(std::count(wall.begin(), wall.end(), Vacancy), 0);
   EXPECT_EQ(FileLines().size(), 17u);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"SCRAWLX.DAT"});
+  EXPECT_EQ(OpenRemovedFiles(dir.Path()), std::vector<std::string>{});
 }
 
 TEST_F(WallFileTest, AnExistingWallIsKeptWhateverItsLetterCaseWithItsPermissions) {
