@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/call/caller_stream_internal.h"
 #include "doorkit/call/status_row.h"
 #include "doorkit/classic.h"
 #include "doorkit/output/local_side.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "doorkit/echo/echo_exchange.h"
+#include "doorkit/echo/echo_lines_internal.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ struct Door : DoorOutput {
 
   DoorCall Settings;  // the kit's copy, taken by DoorOpen
   // Draws the door's current screen again, after a chat or a shell; then
-  // the input field that waits, if any, draws itself (DoorRepaint).
+  // the input field that waits, if any, draws itself.
   std::function<void()> Repaint;
   std::function<void()> RepaintField;
   // Called by DoorClose with the reason, just before the program ends.

@@ -7,6 +7,9 @@
 
 namespace doorkit {
 
+// Begins the call's ending for `reason` unless one is already under way;
+// whatever closes the call next reports that reason.
+void DoorBeginEnding(Door& door, DoorEnd reason);
 // The console blank, its cursor home: before a call, and after a local one.
 void ClearLocalScreen(Door& door);
 // Drops the line for HangUpTicks ticks: the caller's connection ends.

@@ -3,6 +3,7 @@
 #include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/caller_size_internal.h"
 #include "doorkit/call/repaint.h"
+#include "doorkit/call/repaint_internal.h"
 #include "platform/serial.h"
 
 namespace doorkit {

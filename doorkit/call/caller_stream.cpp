@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "doorkit/call/call_parts_internal.h"
+#include "doorkit/call/caller_stream_internal.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "platform/serial.h"
 #include "platform/stream_connect.h"

@@ -42,14 +42,4 @@ struct DropFileStream {
 // and the drop file tell: where a start-up message must never go.
 std::vector<int> CallerDescriptors(const DoorSwitches& switches, const DropFileStream& drop);
 
-// The serial device DoorSelectStream opens by its path (--device, or the
-// drop file's COM port `port`), or the empty text when it opens none.
-std::string SerialLinePath(const DoorSwitches& switches, const DropFileStream& drop, int port);
-
-// Opens the caller's stream for a call on `port` (0: none) and attaches it
-// to the serial kit. Returns the empty text, or the start-up error message
-// that names the stream that could not be opened.
-std::string DoorSelectStream(Door& door, const DoorSwitches& switches, const DropFileStream& drop,
-                             int port);
-
 }  // namespace doorkit

@@ -8,8 +8,10 @@
 #include "doorkit/call/call_clock.h"
 #include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/key_input_internal.h"
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/repaint.h"
+#include "doorkit/call/repaint_internal.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs_internal.h"
 #include "doorkit/call/watchdogs.h"
@@ -17,6 +19,7 @@
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/output_path_internal.h"
 #include "platform/console.h"
 #include "platform/system.h"
 

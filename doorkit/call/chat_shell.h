@@ -1,5 +1,6 @@
 #pragma once
-// The sysop's chat with the caller and shell during a call.
+// The sysop's chat with the caller and shell during a call, which the
+// watchdogs open on the sysop's keys. Not installed.
 #include "doorkit/door.h"
 
 namespace doorkit {

@@ -1,6 +1,7 @@
 #include "doorkit/call/key_input.h"
 
 #include "doorkit/call/caller_input.h"
+#include "doorkit/call/key_input_internal.h"
 #include "doorkit/call/key_reader.h"
 #include "doorkit/call/line_io_internal.h"
 #include "doorkit/call/status_line.h"

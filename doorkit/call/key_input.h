@@ -4,7 +4,6 @@
 // code for an extended local key.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "doorkit/call/line_io.h"
 #include "doorkit/door.h"
@@ -20,10 +19,6 @@ inline const std::string KeyHome{"\0G", 2};
 inline const std::string KeyEnd{"\0O", 2};
 inline const std::string KeyDelete{"\0S", 2};
 
-// Many callers' terminals send DEL for their Backspace key; editors take
-// both, while DoorGetKey hands a door the byte as it came.
-inline bool IsBackspaceKey(std::string_view key) { return key == "\b" || key == "\x7F"; }
-
 // Returns the key waiting from the console or the caller, or the empty text; does not wait.
 std::string DoorPollKey(Door& door);
 // Waits for a key (the watchdogs running) and returns it.
@@ -32,8 +27,6 @@ std::string DoorGetKey(Door& door);
 // empty. A caller's escape sequence is read whole: one the table does not
 // name (ESC [ 3 ~, ESC O P...) gives the empty text and leaves no byte behind.
 std::string DoorReadKey(Door& door);
-// The same, but Escape pressed alone is returned as itself ("\x1B").
-std::string DoorReadKeyOrEscape(Door& door);
 // Runs the watchdogs' poll; returns 1 when a key waits, else 0.
 int InputWaiting(Door& door);
 // Waits up to `ticks` ticks for a key; returns 1 when one waits, else 0.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "doorkit/call/repaint_internal.h"
+
 namespace doorkit {
 
 void DoorSetRepaint(Door& door, std::function<void()> hook) { door.Repaint = std::move(hook); }

@@ -11,21 +11,5 @@ namespace doorkit {
 
 // The door's hook; an empty one draws nothing.
 void DoorSetRepaint(Door& door, std::function<void()> hook);
-// Runs the door's hook, then the waiting field's.
-void DoorRepaint(Door& door);
-
-// Sets a field's repaint for as long as the field waits, and puts back the
-// one before it when the field is done.
-class FieldRepaint {
- public:
-  FieldRepaint(Door& door, std::function<void()> repaint);
-  ~FieldRepaint();
-  FieldRepaint(const FieldRepaint&) = delete;
-  FieldRepaint& operator=(const FieldRepaint&) = delete;
-
- private:
-  Door& door_;
-  std::function<void()> before_;
-};
 
 }  // namespace doorkit

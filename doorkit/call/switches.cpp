@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "doorkit/call/message_text.h"
+#include "doorkit/call/switches_internal.h"
 #include "platform/stream_stdio.h"
 
 namespace doorkit {

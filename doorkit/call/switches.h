@@ -63,8 +63,6 @@ struct DoorCommandLine {
   const GivenOption* Option(std::string_view name) const;
 };
 
-// The words after the program's name.
-std::vector<std::string> CommandWords(int argc, const char* const* argv);
 // Words split at blanks, for a command line held as one text.
 std::vector<std::string> SplitWords(std::string_view text);
 
@@ -75,15 +73,5 @@ DoorCommandLine ParseDoorCommandLine(std::span<const std::string> words, const D
 
 // The start-up message for a switch whose value the door cannot use.
 std::string SwitchNotValid(std::string_view word, const DoorProgram& program);
-
-// The --help text: the synopsis, then every switch on a line of its own
-// (help texts of up to 50 characters keep the lines within 80 columns).
-std::string DoorUsage(const DoorProgram& program);
-// The --version text: the program's name and version.
-std::string DoorVersionText(const DoorProgram& program);
-// Writes the --help (or else the --version) text to standard output when
-// the command line asks for one; whether it did (the door then ends with
-// status 0, whatever else the line holds).
-bool DoorAnswerHelp(bool help, bool version, const DoorProgram& program);
 
 }  // namespace doorkit

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "doorkit/echo/echo_lines_internal.h"
 #include "doorkit/echo/jam_area.h"
 #include "platform/byte_file.h"
 #include "platform/calendar.h"

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "doorkit/echo/echo_lines_internal.h"
+#include "doorkit/echo/ftn_address_internal.h"
 #include "platform/cp437_utf8.h"
 
 namespace doorkit {

@@ -1,5 +1,7 @@
 #include "doorkit/echo/ftn_address.h"
 
+#include "doorkit/echo/ftn_address_internal.h"
+
 namespace doorkit {
 namespace {
 

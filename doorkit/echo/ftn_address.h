@@ -20,9 +20,4 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
 // "Z:N/F", with ".P" for a point.
 std::string FtnAddressText(const FtnAddress& address);
 
-// The address at the start of a MSGID ("1:2/3.4@net 1a2b3c4d"), or in the
-// last brackets of an origin line ("... (1:2/3)"); empty when none.
-std::optional<FtnAddress> MsgIdAddress(std::string_view msgid);
-std::optional<FtnAddress> OriginAddress(std::string_view origin);
-
 }  // namespace doorkit

@@ -4,6 +4,7 @@
 
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/output_path_internal.h"
 
 namespace doorkit {
 namespace {

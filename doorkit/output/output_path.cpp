@@ -8,6 +8,7 @@
 #include "doorkit/output/local_screen.h"
 #include "doorkit/output/local_side.h"
 #include "doorkit/output/output_parts_internal.h"
+#include "doorkit/output/output_path_internal.h"
 #include "platform/console.h"
 #include "platform/serial.h"
 

@@ -11,19 +11,6 @@
 
 namespace doorkit {
 
-// The line end: CR LF.
-inline constexpr std::string_view LineEnd = "\r\n";
-// The rubout that erases the character left of the cursor.
-inline constexpr std::string_view RuboutText = "\b \b";
-// The form feed that clears a plain-text or AVATAR caller's screen.
-inline constexpr std::string_view FormFeedText = "\f";
-// ANSI's colour reset and bold texts.
-inline constexpr std::string_view ResetText = "\x1B[0m";
-inline constexpr std::string_view BoldText = "\x1B[1m";
-// The clear at ANSI level homes the cursor itself: terminals of today
-// clear without moving it, where ANSI.SYS and BBS terminals home.
-inline constexpr std::string_view ClearText = "\x1B[0m\x1B[2J\x1B[H";
-
 // Sends text to the caller and the local screen, then ticks the status line.
 void DoorSend(DoorOutput& door, std::string_view text);
 // Sends text and a line end in one send.
@@ -44,16 +31,6 @@ void DoorCursorForward(DoorOutput& door, int count);
 void DoorCursorBack(DoorOutput& door, int count);
 // Changes the colour to foreground on background; sends only what changes.
 void DoorColour(DoorOutput& door, int foreground, int background);
-// The colour in use, for a prompt that draws in colours of its own to put
-// back when it is done.
-struct SavedColour {
-  int Foreground = 7;
-  int Background = 0;
-};
-// Returns the colour in use.
-SavedColour SaveColour(const DoorOutput& door);
-// Changes the colour back to one SaveColour returned.
-void RestoreColour(DoorOutput& door, SavedColour saved);
 // Returns n in decimal, "-" before a negative one.
 std::string NumText(int16_t n);
 // Sets the caller's terminal kind.

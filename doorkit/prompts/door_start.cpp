@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "doorkit/call/caller_stream.h"
+#include "doorkit/call/caller_stream_internal.h"
 #include "doorkit/call/message_text.h"
 #include "doorkit/call/open_close.h"
+#include "doorkit/call/switches_internal.h"
 #include "doorkit/output/local_text_internal.h"
 #include "doorkit/prompts/file_display.h"
 #include "platform/files.h"

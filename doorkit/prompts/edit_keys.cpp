@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/key_input_internal.h"
 #include "doorkit/call/key_reader.h"
 #include "doorkit/call/status_line.h"
 #include "doorkit/call/watchdogs.h"

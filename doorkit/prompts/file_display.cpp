@@ -10,6 +10,7 @@
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/output_path_internal.h"
 #include "doorkit/prompts/text_utils.h"
 #include "platform/files.h"
 #include "platform/system.h"

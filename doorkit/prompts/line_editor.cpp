@@ -6,9 +6,11 @@
 
 #include "doorkit/call/key_input.h"
 #include "doorkit/call/repaint.h"
+#include "doorkit/call/repaint_internal.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/output_path_internal.h"
 #include "doorkit/prompts/edit_keys.h"
 #include "doorkit/prompts/text_utils.h"
 

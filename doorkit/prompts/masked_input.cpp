@@ -1,8 +1,10 @@
 #include "doorkit/prompts/masked_input.h"
 
 #include "doorkit/call/key_input.h"
+#include "doorkit/call/key_input_internal.h"
 #include "doorkit/call/watchdogs.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/prompts/masked_input_internal.h"
 #include "doorkit/prompts/text_utils.h"
 
 namespace doorkit {

@@ -10,9 +10,6 @@
 
 namespace doorkit {
 
-// 1 when position (1-based) of the mask is an input place; a position
-// past the end counts as one.
-int MaskPlace(std::string_view mask, int position);
 // Takes a field laid out by the mask at the cursor; returns it, literals
 // included, once Enter finds every input place filled. Cursor and colour
 // are left as they are. Escape is ignored, or with EscapeKey::Ends leaves

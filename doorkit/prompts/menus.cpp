@@ -7,6 +7,7 @@
 #include "doorkit/output/boxes.h"
 #include "doorkit/output/output_parts_internal.h"
 #include "doorkit/output/output_path.h"
+#include "doorkit/output/output_path_internal.h"
 #include "doorkit/prompts/text_utils.h"
 
 namespace doorkit {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "doorkit/call/caller_stream_internal.h"
+#include "doorkit/call/switches_internal.h"
 #include "doorkit/classic.h"
 #include "doorkit/zediraz2.h"
 #include "doors/test_call.h"

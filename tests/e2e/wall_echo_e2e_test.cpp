@@ -9,6 +9,7 @@
 #include <string>
 
 #include "doorkit/echo/echo_exchange.h"
+#include "doorkit/echo/echo_lines_internal.h"
 #include "wall_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "doorkit/call/caller_stream_internal.h"
 #include "fakes/fake_platform.h"
 #include "platform/stream_connect.h"
 #include "unit/stream_test_helpers.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doorkit/call/switches.h"
+#include "doorkit/call/switches_internal.h"
 
 namespace {
 

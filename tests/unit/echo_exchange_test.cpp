@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/echo/echo_lines_internal.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "doorkit/echo/echo_lines_internal.h"
+#include "doorkit/echo/ftn_address_internal.h"
+
 namespace {
 
 using doorkit::EchoLine;

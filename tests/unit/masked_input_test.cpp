@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doorkit/classic.h"
+#include "doorkit/prompts/masked_input_internal.h"
 #include "prompts_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "call_fixture.h"
 #include "doorkit/call/call_end_internal.h"
+#include "doorkit/call/chat_shell.h"
 #include "doorkit/classic.h"
 #include "doorkit/output/output_parts_internal.h"
 
