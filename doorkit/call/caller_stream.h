@@ -1,11 +1,10 @@
 #pragma once
-// How the caller reaches the door on Linux: the switches every door built
-// on the kit takes, and the choice of the caller's stream before DoorOpen.
+// How the caller reaches the door on Linux: the stream switches every door
+// built on the kit takes, what a DOOR32.SYS says of the stream, and the
+// descriptors that may carry it. DoorStartStream opens it before DoorOpen.
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "doorkit/door.h"
 #include "doorkit/output/caller_encoding.h"
 #include "platform/screen_size.h"
 

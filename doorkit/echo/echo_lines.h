@@ -4,7 +4,6 @@
 // control code), and the wall line shown for it.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "doorkit/echo/ftn_address.h"
 

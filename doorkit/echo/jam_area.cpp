@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "doorkit/echo/jam_area_internal.h"
 #include "platform/byte_file.h"
 #include "platform/calendar.h"
 

@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -52,9 +50,6 @@ inline constexpr size_t JamTextKeepBytes = 8192;
 // hostile message's subfields are left unread).
 inline constexpr size_t JamFieldsKept = 64;
 inline constexpr size_t JamFieldsLookedAt = 4096;
-
-// The CRC-32 the format uses: of the bytes lower-cased, not inverted.
-uint32_t JamCrc(std::string_view bytes);
 
 struct JamSubfield {
   uint16_t Id = 0;

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Fails when an include runs upward through the tree's layers, or when
-files of one layer include each other round in a circle.
+"""Fails when an include runs upward through the tree's layers, when
+files of one layer include each other round in a circle, or when a door
+(app/, examples/) includes anything but its own files and the headers the
+kit installs: those doorkit/zediraz2.h reaches, as
+tests/install/check_public_headers.py reads them.
 
 Usage: check_layers.py SOURCE_DIR
 """
@@ -35,11 +38,15 @@ PARTS = {
     "doorkit/output/avatar": "doorkit/output/interpreter",
     "doorkit/output/local_screen": "doorkit/output/interpreter",
 }
-# Doors built as other authors would build them: the kit alone.
-EXAMPLES = ("examples/", ["doorkit/"])
+# The doors, built as other authors would build them against the
+# installed kit: they include their own files and its public headers only.
+DOORS = ("app/", "examples/")
 
 SOURCE_SUFFIXES = {".h", ".cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "install"))
+from check_public_headers import reached  # noqa: E402
 
 
 def layer_of(path):
@@ -54,6 +61,24 @@ def module_of(path):
     a_internal.h and a.cpp."""
     stem = path.rsplit(".", 1)[0].removesuffix("_internal")
     return PARTS.get(stem, stem)
+
+
+def door_faults(root, rel, includes, public):
+    """What a door's file includes past its own files and the installed kit."""
+    faults = []
+    for inc in includes:
+        if inc.startswith("platform/"):
+            why = "of the Linux layer"
+        elif inc.startswith("doorkit/") and inc not in public:
+            why = "which the kit does not install"
+        elif not inc.startswith("doorkit/") and not (
+                (root / inc).is_file() and inc.startswith(rel.split("/", 1)[0] + "/")
+                or (root / rel).parent.joinpath(inc).is_file()):
+            why = "which is no file of its own"
+        else:
+            continue
+        faults.append(f"{rel}: includes {inc}, {why}; a door includes only its own files and the installed kit")
+    return faults
 
 
 def find_cycle(edges):
@@ -87,16 +112,16 @@ def main(root):
     root = Path(root)
     faults = []
     edges = {}  # module -> modules of the same layer it includes
-    roots = ["platform/", "doorkit/", "app/", EXAMPLES[0]]
+    roots = ["platform/", "doorkit/", *DOORS]
+    public = reached(root) if (root / "doorkit/zediraz2.h").is_file() else set()
     files = sorted({f for r in roots for f in (root / r).rglob("*") if f.suffix in SOURCE_SUFFIXES})
     for file in files:
         rel = file.relative_to(root).as_posix()
         includes = INCLUDE.findall(file.read_text(encoding="utf-8", errors="replace"))
-        if rel.startswith(EXAMPLES[0]):
-            for inc in includes:
-                if not any(inc.startswith(p) for p in EXAMPLES[1]):
-                    faults.append(f"{rel}: includes {inc}; an example may use only the kit (doorkit/)")
-            continue
+        if rel.startswith(DOORS):
+            faults += door_faults(root, rel, includes, public)
+            if rel.startswith("examples/"):
+                continue
         own = layer_of(rel)
         if own is None:
             faults.append(f"{rel}: in no layer; give it a place in the table of {Path(__file__).name}")

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "doorkit/echo/jam_area_internal.h"
 #include "platform/byte_file.h"
 #include "scratch_dir.h"
 

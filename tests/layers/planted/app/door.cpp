@@ -1,0 +1,1 @@
+#include "doorkit/call/status.h"

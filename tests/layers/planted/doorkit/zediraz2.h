@@ -1,0 +1,3 @@
+#pragma once
+// The planted kit's one include.
+#include "doorkit/call/watch.h"
