@@ -26,10 +26,9 @@ struct Door : DoorOutput {
   ~Door();
 
   DoorCall Settings;  // the kit's copy, taken by DoorOpen
-  // Draws the door's current screen again, after a chat or a shell; then
-  // the input field that waits, if any, draws itself.
+  // Draws the door's current screen again, after a chat, a shell or a new
+  // screen size; then the input field that waits, if any, draws itself.
   std::function<void()> Repaint;
-  std::function<void()> RepaintField;
   // Called by DoorClose with the reason, just before the program ends.
   std::function<void(DoorEnd)> OnClose;
 

@@ -83,6 +83,8 @@ struct CallParts {
   // keys and which poll the watchdogs in turn. DoorOpen sets them.
   void (*SysopChat)(Door& door) = nullptr;
   void (*SysopShell)(Door& door) = nullptr;
+  // The waiting input field's own repaint, run after the door's (FieldRepaint).
+  std::function<void()> RepaintField;
 };
 
 inline CallParts& CallOf(Door& door) { return *door.parts_; }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "doorkit/call/call_parts_internal.h"
 #include "doorkit/call/repaint_internal.h"
 
 namespace doorkit {
@@ -10,12 +11,12 @@ void DoorSetRepaint(Door& door, std::function<void()> hook) { door.Repaint = std
 
 void DoorRepaint(Door& door) {
   if (door.Repaint) door.Repaint();
-  if (door.RepaintField) door.RepaintField();
+  if (CallOf(door).RepaintField) CallOf(door).RepaintField();
 }
 
 FieldRepaint::FieldRepaint(Door& door, std::function<void()> repaint)
-    : door_(door), before_(std::exchange(door.RepaintField, std::move(repaint))) {}
+    : door_(door), before_(std::exchange(CallOf(door).RepaintField, std::move(repaint))) {}
 
-FieldRepaint::~FieldRepaint() { door_.RepaintField = std::move(before_); }
+FieldRepaint::~FieldRepaint() { CallOf(door_).RepaintField = std::move(before_); }
 
 }  // namespace doorkit
