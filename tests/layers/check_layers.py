@@ -65,18 +65,19 @@ def module_of(path):
 
 def door_faults(root, rel, includes, public):
     """What a door's file includes past its own files and the installed kit."""
+    own_tree = rel.split("/", 1)[0] + "/"
     faults = []
     for inc in includes:
+        own_file = (inc.startswith(own_tree) and (root / inc).is_file()
+                    or ((root / rel).parent / inc).is_file())
         if inc.startswith("platform/"):
-            why = "of the Linux layer"
-        elif inc.startswith("doorkit/") and inc not in public:
-            why = "which the kit does not install"
-        elif not inc.startswith("doorkit/") and not (
-                (root / inc).is_file() and inc.startswith(rel.split("/", 1)[0] + "/")
-                or (root / rel).parent.joinpath(inc).is_file()):
-            why = "which is no file of its own"
-        else:
+            why = "of the Linux layer"  # even one the kit installs: a door reaches it through the kit
+        elif inc in public or own_file:
             continue
+        elif inc.startswith("doorkit/"):
+            why = "which the kit does not install"
+        else:
+            why = "which is no file of its own"
         faults.append(f"{rel}: includes {inc}, {why}; a door includes only its own files and the installed kit")
     return faults
 
