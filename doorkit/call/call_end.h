@@ -1,7 +1,7 @@
 #pragma once
-// How a call ends: the one way out, DoorClose, and the endings that lead
-// to it (the carrier lost, the time limit, a fatal error), with the
-// hang-up and time warning on the way.
+// How a door ends its call: DoorClose, the one way out, and DoorFatal for
+// an error it cannot go on after. The kit's own endings (the carrier lost,
+// the time limit, inactivity, the sysop's keys) close the call the same way.
 #include <string_view>
 
 #include "doorkit/door.h"
