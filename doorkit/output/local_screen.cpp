@@ -30,6 +30,12 @@ void AdvanceAfterPut(LocalScreen& s) {
   LocalCellOffset(s);
 }
 
+// The cells from `cell` to the end of the screen's cells, which the wide
+// glyph steps may write back as they were.
+size_t CellsToTheEnd(const LocalScreen& s, const uint8_t* cell) {
+  return static_cast<size_t>(s.Video->Bytes.data() + s.Video->Bytes.size() - cell) / 2;
+}
+
 }  // namespace
 
 void LocalScreenInit(LocalScreen& s, Interpreter& term, int screenRows) {
@@ -87,7 +93,8 @@ size_t LocalPutRun(LocalScreen& s, std::string_view text, const std::array<bool,
     const platform::CellSpan row = LocalCells(s, s.CursorRow, s.CursorCol, s.WindowRight - s.CursorCol + 1);
     const size_t room = row.Count > 1 ? static_cast<size_t>(row.Count - 1) : 0;
     const size_t n = LocalGlyphCells(row.Cells, reinterpret_cast<const uint8_t*>(text.data()) + at,
-                                     std::min(text.size() - at, room), attr, glyph);
+                                     std::min(text.size() - at, room), attr, glyph, text.size() - at,
+                                     CellsToTheEnd(s, row.Cells));
     at += n;
     s.CursorCol += static_cast<int>(n);
     s.CellOffset += static_cast<int>(n) * 2;
@@ -155,7 +162,8 @@ size_t LocalLineFeedRun(LocalScreen& s, std::string_view text, const std::array<
       size_t n = 0;
       if (row >= s.WindowTop) {
         const platform::CellSpan cells = LocalCells(s, row, col, static_cast<int>(room));
-        n = LocalGlyphCells(cells.Cells, bytes + i, static_cast<size_t>(cells.Count), attr, glyph);
+        n = LocalGlyphCells(cells.Cells, bytes + i, static_cast<size_t>(cells.Count), attr, glyph, text.size() - i,
+                            CellsToTheEnd(s, cells.Cells));
       }
       n += LocalPlainBytes(bytes + i + n, room - n);
       while (n < room && glyph[bytes[i + n]]) ++n;
