@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,18 +11,13 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/linux_system.h"
+#include "platform/monotonic_clock.h"
 
 namespace platform {
 namespace {
 
 constexpr char PlainModes[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 constexpr int WriteStallMs = 2000;  // a terminal that takes nothing this long is left behind
-
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 }  // namespace
 
@@ -103,7 +97,7 @@ void TtyConsole::Draw(const VideoMemory& video) {
 
 void TtyConsole::Pump() {
   if (!Live()) return;
-  int64_t now = NowMs();
+  int64_t now = MonotonicMs();
   char buf[256];
   while (!hungUp_) {
     ssize_t n = read(fd_, buf, sizeof buf);
@@ -121,7 +115,7 @@ void TtyConsole::Pump() {
 
 int TtyConsole::MsToSettle() {
   if (!Live()) return -1;
-  return static_cast<int>(keys_.MsToExpiry(NowMs()));
+  return static_cast<int>(keys_.MsToExpiry(MonotonicMs()));
 }
 
 bool TtyConsole::KeyWaiting() {

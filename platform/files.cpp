@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/lock_wait.h"
+#include "platform/monotonic_clock.h"
 #include "platform/stream_fd.h"
 
 namespace platform {
@@ -151,12 +151,6 @@ std::pair<std::string_view, std::string_view> NameAndExtension(std::string_view 
 }
 
 constexpr int StderrWaitMs = 500;
-
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/monotonic_clock.h"
 #include "platform/stop_signal.h"
 
 namespace platform {
@@ -29,12 +30,6 @@ volatile sig_atomic_t resizeSignals = 0;
 void OnResize(int) {
   resizeSignals = resizeSignals + 1;
   WakeWaits();
-}
-
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 // Nanoseconds since local midnight by the wall clock, read once at start.
@@ -96,7 +91,6 @@ void SleepUntilSignal(int timeoutMs) {
   DrainSignalWake();
 }
 
-int64_t NowMs() { return MonotonicNs() / 1000000; }
 
 // Waits for the child `pid` to end; its exit status, -1 when a signal
 // ended it. A stopped child is handed to `onStopped`. A stop signal to
@@ -118,10 +112,10 @@ int WaitChild(pid_t pid, pid_t target, const std::function<void()>& onStopped) {
     if (StopSignalled() && killAt < 0) {
       kill(target, SIGHUP);
       kill(target, SIGCONT);
-      killAt = NowMs() + ChildGraceMs;
+      killAt = MonotonicMs() + ChildGraceMs;
     }
     if (killAt >= 0) {
-      int64_t left = killAt - NowMs();
+      int64_t left = killAt - MonotonicMs();
       if (left <= 0) kill(target, SIGKILL);
       wait = left <= 0 ? ChildGraceMs : static_cast<int>(left);
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/monotonic_clock.h"
 #include "platform/stop_signal.h"
 
 namespace platform {
@@ -32,12 +33,6 @@ void KickLockWait() {  // in a stop signal's handler
   if (!lockWaitArmed.load()) return;
   const itimerspec now{{0, RefireNs}, {0, 1}};
   timer_settime(lockWaitTimer, 0, &now, nullptr);
-}
-
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // The timer, its signal's handler and the kick, for one wait; all put

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <initializer_list>
+
+#include "platform/monotonic_clock.h"
 
 namespace platform {
 namespace {
@@ -32,12 +33,6 @@ void OnStopSignal(int sig, siginfo_t* info, void*) {
   if (stopSignal == 0) stopSignal = sig;  // the first one says why the door stops
   WakeWaits();
   if (void (*kick)() = stopKick.load()) kick();
-}
-
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace
