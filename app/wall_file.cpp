@@ -124,7 +124,7 @@ WallStore StoreWallLine(std::string_view line, int lockWaitMs) {
 WallStore AddWallLines(const WallAddition& addition, int lockWaitMs) {
   const std::string target = WallTarget();
   const std::string what(addition.What);
-  doorkit::DirectoryLock lock(doorkit::DirectoryOf(target), lockWaitMs);
+  doorkit::DirectoryLock lock(doorkit::DirectoryOf(target), lockWaitMs, target);
   if (!lock.Held()) return {false, LockFault(target, lock.Error(), lockWaitMs, what)};
   std::vector<std::string> added = addition.Take(target);
   if (added.empty()) return {false, {}};

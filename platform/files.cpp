@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
+#include "platform/lock_line.h"
 #include "platform/lock_wait.h"
 #include "platform/monotonic_clock.h"
 #include "platform/stream_fd.h"
@@ -308,20 +310,42 @@ std::vector<std::string> ReadTextLines(std::string_view name, size_t most) {
   return lines;
 }
 
-DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs) {
+DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs, const std::string& replacing) {
   fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
     error_ = errno;
     return;
   }
+  const int64_t deadline = MonotonicNs() + int64_t{std::max(timeoutMs, 0)} * 1000000;
   error_ = TakeLock([&](bool wait) { return flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 ? 0 : errno; },
-                    timeoutMs);
+                    timeoutMs, [&] {
+                      if (replacing.empty()) return;
+                      line_ = std::make_unique<LockLine>(replacing, DirectoryOf(replacing), TempSuffix);
+                      if (line_->InLine()) line_->AwaitTurn(deadline);
+                    });
   held_ = error_ == 0;
+  if (line_) line_->Leave();  // the node behind waits on the directory now
 }
 
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
   CloseKept();
+}
+
+namespace {
+
+// A new temporary file beside `path`, made as only this process may open
+// it: its descriptor, its name in `name`.
+int MakeTemp(const std::string& path, std::string& name) {
+  name = path + std::string(TempSuffix) + "XXXXXX";
+  return mkostemp(name.data(), O_CLOEXEC);
+}
+
+}  // namespace
+
+int DirectoryLock::TakePrepared(const std::string& path, std::string& name) {
+  if (!line_ || path != line_->Path()) return -1;
+  return line_->Take(name);
 }
 
 void DirectoryLock::ReleaseAndFlush() {
@@ -330,6 +354,7 @@ void DirectoryLock::ReleaseAndFlush() {
   flock(fd_, LOCK_UN);
   fsync(fd_);
   CloseKept();
+  line_.reset();
 }
 
 void DirectoryLock::KeepUntilRelease(int fd) { kept_.push_back(fd); }
@@ -346,8 +371,9 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines,
     content += line;
     content += "\r\n";
   }
-  std::string temp = path + std::string(TempSuffix) + "XXXXXX";
-  int fd = mkstemp(temp.data());
+  std::string temp;
+  int fd = lock ? lock->TakePrepared(path, temp) : -1;
+  if (fd < 0) fd = MakeTemp(path, temp);
   if (fd < 0) return errno;
   int error = 0;
   const mode_t mode = permissions ? static_cast<mode_t>(*permissions) : NewFileMode(path);
@@ -409,7 +435,8 @@ bool TempsExist(const std::string& path) { return !TempsOf(path).empty(); }
 
 void RemoveStaleTemps(const std::string& path) {
   std::string dir = DirectoryOf(path);
-  for (const std::string& n : TempsOf(path)) unlink(Join(dir, n).c_str());
+  for (const std::string& n : TempsOf(path))
+    if (const std::string name = Join(dir, n); !HeldInLine(name)) unlink(name.c_str());
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -5,6 +5,7 @@
 // CR LF; a whole file replaced atomically under a lock on its directory.
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,12 +88,18 @@ std::vector<std::string> ReadTextLines(std::string_view name, size_t most);
 // An exclusive lock on a directory (flock), held from construction to
 // destruction or Release. The lock is on the directory itself, so renames
 // inside it keep it.
+class LockLine;
+
 class DirectoryLock {
  public:
   // Waits up to `timeoutMs` for the lock, blocked in the kernel: the lock
   // is had as soon as its holder lets it go; see Held. A stop signal ends
-  // the wait at once.
-  explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs);
+  // the wait at once. `replacing` names a file in the directory that a
+  // ReplaceTextFile under the lock will replace: a node that must wait
+  // then waits in line with the others that replace it (see LockLine),
+  // its new file made and flushed while it waits.
+  explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs,
+                         const std::string& replacing = {});
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -112,6 +119,10 @@ class DirectoryLock {
   // its inode) as its last descriptor closes, so the rename is quick and
   // the freeing costs the next holder nothing.
   void KeepUntilRelease(int fd);
+  // The temporary file made in line for replacing `path`, handed over to
+  // the caller, who renames or removes it (its name in `name`); -1 when
+  // there is none.
+  int TakePrepared(const std::string& path, std::string& name);
 
  private:
   void CloseKept();
@@ -120,6 +131,7 @@ class DirectoryLock {
   bool held_ = false;
   int error_ = 0;
   std::vector<int> kept_;
+  std::unique_ptr<LockLine> line_;
 };
 
 // Replaces `path` with `lines`, each ended by CR LF: written to a temporary

@@ -14,7 +14,10 @@ namespace platform {
 // The lock is asked for without waiting first; while it is held elsewhere
 // and `timeoutMs` is above 0 it is waited for. 0 once had; ETIMEDOUT when
 // `timeoutMs` passed, EINTR after a stop signal (also one that came
-// before), else the failed call's errno value.
-int TakeLock(const std::function<int(bool wait)>& take, int timeoutMs);
+// before), else the failed call's errno value. `beforeWait`, when given,
+// runs once the lock is found held, before the wait: work that would
+// otherwise be done once the lock is had.
+int TakeLock(const std::function<int(bool wait)>& take, int timeoutMs,
+             const std::function<void()>& beforeWait = nullptr);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // How a wait for a lock that another process holds ends, for both kinds
-// of lock the door waits for: the wall's (flock on its directory) and the
-// echo area's (fcntl on a byte range).
+// of lock the door waits for: the wall's (flock on its directory, waited
+// for alone or in line) and the echo area's (fcntl on a byte range).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,37 +11,63 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/byte_file.h"
 #include "platform/files.h"
 #include "platform/stop_signal.h"
+#include "line_place.h"
 #include "scratch_dir.h"
 
 namespace {
 
 using testing_files::ScratchDir;
 
+// The locks another node holds, let go together.
+struct Holding {
+  std::vector<int> Fds;
+  bool Ok() const { return !Fds.empty() && Fds.back() >= 0; }
+  void Free() {
+    for (int fd : Fds) close(fd);
+    Fds.clear();
+  }
+};
+
 struct LockKind {
   const char* name;
-  // Takes the lock in this process, as another node would hold it: the
-  // descriptor, whose closing lets the lock go.
-  int (*hold)(const std::string& dir);
+  // Takes the lock in this process, as another node would hold it.
+  Holding (*hold)(const std::string& dir);
   // Waits for the lock, in the child: the error and whether it is held.
   std::pair<int, bool> (*wait)(const std::string& dir, int waitMs);
 };
 
 std::string AreaFile(const std::string& dir) { return dir + "/area.jhr"; }
+std::string WallFile(const std::string& dir) { return dir + "/WALL"; }
+// The name of the first place in line for replacing the wall, as any
+// node of any version names it.
+std::string FirstInLine(const std::string& dir) { return WallFile(dir) + ".tmp.~00000"; }
+
+int HoldDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  return flock(fd, LOCK_EX) == 0 ? fd : -1;
+}
 
 const LockKind Kinds[] = {
     {"the wall's directory lock",
-     [](const std::string& dir) {
-       int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-       return flock(fd, LOCK_EX) == 0 ? fd : -1;
-     },
+     [](const std::string& dir) { return Holding{{HoldDirectory(dir)}}; },
      [](const std::string& dir, int waitMs) {
        platform::DirectoryLock lock(dir, waitMs);
+       return std::pair{lock.Error(), lock.Held()};
+     }},
+    {"the wall's directory lock, waited for in line behind a node that waits for it too",
+     [](const std::string& dir) {
+       return Holding{{HoldDirectory(dir), testing_files::TakePlaceInLine(dir, FirstInLine(dir))}};
+     },
+     [](const std::string& dir, int waitMs) {
+       platform::DirectoryLock lock(dir, waitMs, WallFile(dir));
        return std::pair{lock.Error(), lock.Held()};
      }},
     {"the echo area's record lock",
@@ -51,7 +77,7 @@ const LockKind Kinds[] = {
        fl.l_type = F_WRLCK;
        fl.l_whence = SEEK_SET;
        fl.l_len = 1;
-       return fcntl(fd, F_SETLK, &fl) == 0 ? fd : -1;
+       return Holding{{fcntl(fd, F_SETLK, &fl) == 0 ? fd : -1}};
      },
      [](const std::string& dir, int waitMs) {
        platform::ByteFile file(AreaFile(dir), platform::ByteFile::Mode::ReadWrite);
@@ -59,6 +85,14 @@ const LockKind Kinds[] = {
        return std::pair{error, error == 0};
      }},
 };
+
+// The files a wait in line left beside the wall: none, the node ahead's aside.
+int LeftInLine(const std::string& dir) {
+  int left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    left += e.path().filename().string().starts_with("WALL.tmp.") && e.path().string() != FirstInLine(dir);
+  return left;
+}
 
 // Each wait in a child process (the stop signals, once installed, stay
 // so): the lock is had as its holder lets it go, or the wait ends at its
@@ -82,13 +116,13 @@ TEST(LockWait, EndsWhenTheLockIsFreedAtTheDeadlineOrAtAStopSignal) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
       ScratchDir dir;
-      int held = kind.hold(dir.Path());  // another node is storing
-      ASSERT_GE(held, 0);
+      Holding held = kind.hold(dir.Path());  // another node is storing
+      ASSERT_TRUE(held.Ok());
       int report[2];
       ASSERT_EQ(pipe(report), 0);
       pid_t pid = fork();
       if (pid == 0) {
-        close(held);  // the lock stays the parent's alone
+        held.Free();  // the lock stays the parent's alone
         platform::InstallStopSignals();
         if (c.signalAfterMs == 0) raise(SIGTERM);
         const auto start = std::chrono::steady_clock::now();
@@ -105,8 +139,7 @@ TEST(LockWait, EndsWhenTheLockIsFreedAtTheDeadlineOrAtAStopSignal) {
       const auto start = std::chrono::steady_clock::now();
       if (c.freeAfterMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.freeAfterMs));
-        close(held);
-        held = -1;
+        held.Free();
       }
       if (c.signalAfterMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.signalAfterMs));
@@ -124,7 +157,7 @@ TEST(LockWait, EndsWhenTheLockIsFreedAtTheDeadlineOrAtAStopSignal) {
       int status = 0;
       waitpid(pid, &status, 0);
       close(report[0]);
-      if (held >= 0) close(held);
+      held.Free();
       EXPECT_EQ(got[0], c.error);
       EXPECT_EQ(got[1], c.error == 0);
       EXPECT_GE(got[2], c.leastMs);
@@ -134,6 +167,7 @@ TEST(LockWait, EndsWhenTheLockIsFreedAtTheDeadlineOrAtAStopSignal) {
             << "the wait went on after its end";
       }
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "left something behind: status " << status;
+      EXPECT_EQ(LeftInLine(dir.Path()), 0) << "the wait's place in line outlived it";
     }
   }
 }
