@@ -85,11 +85,11 @@ class TextFile {
 // none when it cannot be opened).
 std::vector<std::string> ReadTextLines(std::string_view name, size_t most);
 
+class LockLine;
+
 // An exclusive lock on a directory (flock), held from construction to
 // destruction or Release. The lock is on the directory itself, so renames
 // inside it keep it.
-class LockLine;
-
 class DirectoryLock {
  public:
   // Waits up to `timeoutMs` for the lock, blocked in the kernel: the lock
@@ -147,7 +147,8 @@ class DirectoryLock {
 // with the program (None). The new file's permission bits are
 // `permissions`, by default the old file's (0666 less the umask when there
 // is none). `lock`, when given, is the directory's lock held for it: the
-// old file is let go with it (see DirectoryLock::KeepUntilRelease).
+// file it made in line is the one written (see TakePrepared), and the old
+// file is let go with it (see DirectoryLock::KeepUntilRelease).
 inline constexpr std::string_view TempSuffix = ".tmp.";
 enum class Flush { All, FileOnly, None };
 int ReplaceTextFile(const std::string& path, std::span<const std::string> lines, Flush flush = Flush::All,
