@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/lock_line.h"
 #include "platform/lock_wait.h"

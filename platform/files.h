@@ -170,11 +170,12 @@ bool IsPlainFile(const std::string& path);
 bool NameTaken(const std::string& path);
 
 // Whether temporary files of a replace of `path` are there: one killed
-// midway, or one in progress.
+// midway, one in progress, or a waiting node's place in line.
 bool TempsExist(const std::string& path);
 
 // Removes the temporary files that a replace of `path` killed midway left
-// behind. Only safe under the directory's lock.
+// behind; the places of nodes waiting in line stay (see HeldInLine). Only
+// safe under the directory's lock.
 void RemoveStaleTemps(const std::string& path);
 
 // Directory part of a path ("." when it has none).

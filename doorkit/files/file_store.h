@@ -61,9 +61,10 @@ int ReplaceTextFile(const std::string& path, std::span<const std::string> lines,
                     std::optional<unsigned> permissions = std::nullopt, DirectoryLock* lock = nullptr);
 
 // Whether temporary files of a replace of `path` are there (one killed
-// midway, or one in progress).
+// midway, one in progress, or a waiting node's place in line).
 bool TempsExist(const std::string& path);
-// Removes what replaces of `path` killed midway left; only under the lock.
+// Removes what replaces of `path` killed midway left, not the places of
+// nodes waiting in line; only under the lock.
 void RemoveStaleTemps(const std::string& path);
 
 // 0 when files may be made and replaced in the directory `dir`, else the
