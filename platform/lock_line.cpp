@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "platform/lock_wait.h"
@@ -42,17 +43,17 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The numbers in line for `base` in `dir`, in order.
+// The numbers in line in `dir`, whose names are `prefix` and the number,
+// in order.
 std::vector<int64_t> NumbersInLine(const std::string& dir, const std::string& prefix) {
   std::vector<int64_t> numbers;
-  DIR* d = opendir(dir.c_str());
+  const std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return numbers;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = readdir(d.get())) {
     std::string_view n = e->d_name;
     if (n.size() == prefix.size() + LockLine::Digits && n.substr(0, prefix.size()) == prefix)
       if (std::optional<int64_t> number = Number(n.substr(prefix.size()))) numbers.push_back(*number);
   }
-  closedir(d);
   std::sort(numbers.begin(), numbers.end());
   return numbers;
 }
