@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -29,7 +30,7 @@ using testing_files::ScratchDir;
 // The locks another node holds, let go together.
 struct Holding {
   std::vector<int> Fds;
-  bool Ok() const { return !Fds.empty() && Fds.back() >= 0; }
+  bool Ok() const { return !Fds.empty() && std::ranges::all_of(Fds, [](int fd) { return fd >= 0; }); }
   void Free() {
     for (int fd : Fds) close(fd);
     Fds.clear();
