@@ -6,6 +6,9 @@ namespace doorkit {
 
 static_assert(DirectoryLock::DefaultWaitMs == platform::DirectoryLock::DefaultWaitMs);
 
+DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs)
+    : lock_(std::make_unique<platform::DirectoryLock>(directory, timeoutMs)) {}
+
 DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs, const std::string& replacing)
     : lock_(std::make_unique<platform::DirectoryLock>(directory, timeoutMs, replacing)) {}
 

@@ -26,13 +26,14 @@ class DirectoryLock {
   static constexpr int DefaultWaitMs = 10000;
 
   // Waits up to `timeoutMs` for the lock: had as soon as its holder lets
-  // it go. A stop signal ends the wait at once. `replacing` names the file
-  // that a ReplaceTextFile under the lock will replace: a node that must
-  // wait then waits in line with the others replacing it, and has the
-  // lock in the order it came (the kernel's own order is none), its new
-  // file made and flushed while it waits so that the lock is held less.
-  explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs,
-                         const std::string& replacing = {});
+  // it go. A stop signal ends the wait at once.
+  explicit DirectoryLock(const std::string& directory, int timeoutMs = DefaultWaitMs);
+  // The same, for a ReplaceTextFile of `replacing` under the lock: a node
+  // that must wait then waits in line with the others replacing it, and
+  // has the lock in the order it came (the kernel's own order is none),
+  // its new file made and flushed while it waits so that the lock is held
+  // less.
+  DirectoryLock(const std::string& directory, int timeoutMs, const std::string& replacing);
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
