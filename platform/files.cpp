@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -15,6 +14,7 @@
 #include "platform/lock_line.h"
 #include "platform/lock_wait.h"
 #include "platform/monotonic_clock.h"
+#include "platform/path_names.h"
 #include "platform/stream_fd.h"
 
 namespace platform {
@@ -51,22 +51,6 @@ bool Is(const std::string& path, Want want) {
   if (want == Want::Directory) return S_ISDIR(st.st_mode);
   if (want == Want::RegularFile) return S_ISREG(st.st_mode);
   return true;
-}
-
-// Entry names of `dir` that `accept` takes, in byte order.
-template <typename Accept>
-std::vector<std::string> EntriesOf(const std::string& dir, Accept accept) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (accept(n)) names.emplace_back(n);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The entry of `dir` named `name` up to case that is of the wanted kind:
@@ -163,11 +147,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
-}
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 mode_t NewFileMode(const std::string& path) {
@@ -315,11 +294,10 @@ DirectoryLock::DirectoryLock(const std::string& directory, int timeoutMs, const 
     error_ = errno;
     return;
   }
-  const int64_t deadline = MonotonicNs() + int64_t{std::max(timeoutMs, 0)} * 1000000;
   error_ = TakeLock([&](bool wait) { return flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 ? 0 : errno; },
-                    timeoutMs, [&] {
+                    timeoutMs, [&](int64_t deadline) {
                       if (replacing.empty()) return;
-                      line_ = std::make_unique<LockLine>(replacing, DirectoryOf(replacing), TempSuffix);
+                      line_ = std::make_unique<LockLine>(replacing, TempSuffix);
                       if (line_->InLine()) line_->AwaitTurn(deadline);
                     });
   held_ = error_ == 0;
@@ -436,13 +414,6 @@ void RemoveStaleTemps(const std::string& path) {
   std::string dir = DirectoryOf(path);
   for (const std::string& n : TempsOf(path))
     if (const std::string name = Join(dir, n); !HeldInLine(name)) unlink(name.c_str());
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

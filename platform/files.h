@@ -3,12 +3,14 @@
 // in every component, `\` as well as `/` between components, DOS wildcards
 // in the last one; text read line by line (CR LF or LF) and written with
 // CR LF; a whole file replaced atomically under a lock on its directory.
+#include <memory>
 #include <optional>
 #include <span>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/path_names.h"
 
 namespace platform {
 
@@ -177,9 +179,6 @@ bool TempsExist(const std::string& path);
 // behind; the places of nodes waiting in line stay (see HeldInLine). Only
 // safe under the directory's lock.
 void RemoveStaleTemps(const std::string& path);
-
-// Directory part of a path ("." when it has none).
-std::string DirectoryOf(const std::string& path);
 
 // 0 when files may be made and replaced in the directory `dir`, else the
 // errno that says why not (EACCES, EROFS, ENOENT...).

@@ -1,6 +1,5 @@
 #include "platform/lock_line.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
 
 #include "platform/lock_wait.h"
 #include "platform/monotonic_clock.h"
+#include "platform/path_names.h"
 
 namespace platform {
 namespace {
@@ -38,23 +37,15 @@ std::optional<int64_t> Number(std::string_view digits) {
   return n;
 }
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The numbers in line in `dir`, whose names are `prefix` and the number,
-// in order.
+// in order: the names come in byte order, which is the numbers' order,
+// their digits being of one width and in byte order.
 std::vector<int64_t> NumbersInLine(const std::string& dir, const std::string& prefix) {
   std::vector<int64_t> numbers;
-  const std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
-  if (!d) return numbers;
-  while (dirent* e = readdir(d.get())) {
-    std::string_view n = e->d_name;
-    if (n.size() == prefix.size() + LockLine::Digits && n.substr(0, prefix.size()) == prefix)
-      if (std::optional<int64_t> number = Number(n.substr(prefix.size()))) numbers.push_back(*number);
-  }
-  std::sort(numbers.begin(), numbers.end());
+  for (const std::string& name : EntriesOf(dir, [&](std::string_view n) {
+         return n.size() == prefix.size() + LockLine::Digits && n.substr(0, prefix.size()) == prefix;
+       }))
+    if (std::optional<int64_t> number = Number(std::string_view(name).substr(prefix.size()))) numbers.push_back(*number);
   return numbers;
 }
 
@@ -70,9 +61,22 @@ bool Names(const std::string& name, int fd) {
          byName.st_ino == open.st_ino;
 }
 
+// A place in line named `name`, opened to wait on its lock: -1 when it
+// is gone, or is no regular file.
+int OpenPlace(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-LockLine::LockLine(const std::string& path, const std::string& dir, std::string_view tempSuffix) : path_(path) {
+LockLine::LockLine(const std::string& path, std::string_view tempSuffix) : path_(path) {
+  const std::string dir = DirectoryOf(path);
   // An unnamed file, locked before it is named, so that no node sees it
   // in line and unlocked.
   fd_ = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);  // the node behind must open it
@@ -95,7 +99,7 @@ LockLine::~LockLine() {
 
 // Names the file with the number after the last in line.
 bool LockLine::Enter(const std::string& dir, const std::string& head) {
-  const std::string prefix = BaseName(head);
+  const std::string prefix = BaseOf(head);
   const std::vector<int64_t> numbers = NumbersInLine(dir, prefix);
   int64_t number = numbers.empty() ? 0 : numbers.back() + 1;
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -120,14 +124,12 @@ int LockLine::AwaitTurn(int64_t deadlineNs) {
   // The nearest node ahead that is still there; one that is gone or
   // never locked its file has had its turn.
   while (!ahead_.empty()) {
-    const int fd = open(ahead_.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenPlace(ahead_.back());
     ahead_.pop_back();
     if (fd < 0) continue;
-    struct stat st {};
-    int error = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-      error = TakeLock([&](bool wait) { return flock(fd, wait ? LOCK_SH : LOCK_SH | LOCK_NB) == 0 ? 0 : errno; },
-                       RemainingMs(deadlineNs));
+    const int error = TakeLock(
+        [&](bool wait) { return flock(fd, wait ? LOCK_SH : LOCK_SH | LOCK_NB) == 0 ? 0 : errno; },
+        RemainingMs(deadlineNs));
     close(fd);
     if (error == ETIMEDOUT || error == EINTR) return error;
     return 0;  // its turn has come: this node waits on the directory now
@@ -153,7 +155,7 @@ int LockLine::Take(std::string& name) {
 }
 
 bool HeldInLine(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenPlace(name);
   if (fd < 0) return false;
   const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);

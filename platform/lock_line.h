@@ -18,12 +18,12 @@ namespace platform {
 
 class LockLine {
  public:
-  // Takes a place in the line for replacing `path`, in the directory
-  // `dir`: the temporary file beside it (named `path` + `tempSuffix` and
-  // the place) is made, locked, named and flushed. Where the file system
+  // Takes a place in the line for replacing `path`: the temporary file
+  // beside it (named `path` + `tempSuffix` and the place) is made, locked,
+  // named and flushed. Where the file system
   // cannot do so the node is not in line (InLine false) and waits for
   // the directory's lock alone, in the kernel's order.
-  LockLine(const std::string& path, const std::string& dir, std::string_view tempSuffix);
+  LockLine(const std::string& path, std::string_view tempSuffix);
   ~LockLine();  // the temporary file goes, unless Take handed it over
   LockLine(const LockLine&) = delete;
   LockLine& operator=(const LockLine&) = delete;

@@ -91,14 +91,15 @@ bool HeldElsewhere(int error) {
 
 }  // namespace
 
-int TakeLock(const std::function<int(bool wait)>& take, int timeoutMs, const std::function<void()>& beforeWait) {
+int TakeLock(const std::function<int(bool wait)>& take, int timeoutMs,
+             const std::function<void(int64_t deadlineNs)>& beforeWait) {
   if (StopSignalled()) return EINTR;
   // Free most of the time: no timer for that.
   const int first = take(false);
   if (first == 0 || !HeldElsewhere(first)) return first;
   if (timeoutMs <= 0) return ETIMEDOUT;
   const int64_t deadline = MonotonicNs() + int64_t{timeoutMs} * 1000000;
-  if (beforeWait) beforeWait();
+  if (beforeWait) beforeWait(deadline);
   LockWaitTimer timer(deadline - MonotonicNs());
   if (timer.Error()) return timer.Error();
   for (;;) {

@@ -3,6 +3,7 @@
 // directory, fcntl on a byte range): blocked in the kernel, so the lock is
 // had as soon as its holder lets it go, yet bounded by a deadline and
 // ended at once by a stop signal, neither of which the kernel's waits know.
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -15,9 +16,10 @@ namespace platform {
 // and `timeoutMs` is above 0 it is waited for. 0 once had; ETIMEDOUT when
 // `timeoutMs` passed, EINTR after a stop signal (also one that came
 // before), else the failed call's errno value. `beforeWait`, when given,
-// runs once the lock is found held, before the wait: work that would
-// otherwise be done once the lock is had.
+// runs once the lock is found held, before the wait, given the wait's
+// deadline (MonotonicNs): work that would otherwise be done once the lock
+// is had, or another wait to take first.
 int TakeLock(const std::function<int(bool wait)>& take, int timeoutMs,
-             const std::function<void()>& beforeWait = nullptr);
+             const std::function<void(int64_t deadlineNs)>& beforeWait = nullptr);
 
 }  // namespace platform

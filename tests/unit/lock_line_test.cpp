@@ -18,12 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "line_place.h"
+#include "node_locks.h"
 #include "platform/files.h"
 #include "scratch_dir.h"
 
 namespace {
 
+using testing_files::HoldDirectory;
 using testing_files::ScratchDir;
 using namespace std::chrono_literals;
 
@@ -39,11 +40,6 @@ std::vector<std::string> InLine(const std::string& dir) {
 bool AwaitInLine(const std::string& dir, size_t count) {
   for (int i = 0; i < 500 && InLine(dir).size() != count; ++i) std::this_thread::sleep_for(10ms);
   return InLine(dir).size() == count;
-}
-
-int HoldDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  return flock(fd, LOCK_EX) == 0 ? fd : -1;
 }
 
 // A node in a child process: stores `stores` posts, each once it has the

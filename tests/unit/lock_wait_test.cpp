@@ -20,11 +20,12 @@
 #include "platform/byte_file.h"
 #include "platform/files.h"
 #include "platform/stop_signal.h"
-#include "line_place.h"
+#include "node_locks.h"
 #include "scratch_dir.h"
 
 namespace {
 
+using testing_files::HoldDirectory;
 using testing_files::ScratchDir;
 
 // The locks another node holds, let go together.
@@ -50,11 +51,6 @@ std::string WallFile(const std::string& dir) { return dir + "/WALL"; }
 // The name of the first place in line for replacing the wall, as any
 // node of any version names it.
 std::string FirstInLine(const std::string& dir) { return WallFile(dir) + ".tmp.~00000"; }
-
-int HoldDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  return flock(fd, LOCK_EX) == 0 ? fd : -1;
-}
 
 const LockKind Kinds[] = {
     {"the wall's directory lock",

@@ -1,7 +1,7 @@
 #pragma once
-// A place in the line for replacing a file, taken as any node of any
-// version takes it: an unnamed file, locked, then named `name`. The
-// descriptor, whose closing lets the place go; -1 when it cannot be had.
+// The locks another node holds, taken here as any node of any version
+// takes them: each a descriptor whose closing lets the lock go, -1 when it
+// cannot be had.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,6 +10,14 @@
 
 namespace testing_files {
 
+// The wall's lock: an exclusive flock on the directory.
+inline int HoldDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  return flock(fd, LOCK_EX) == 0 ? fd : -1;
+}
+
+// A place in the line for replacing a file: an unnamed file, locked, then
+// named `name`.
 inline int TakePlaceInLine(const std::string& dir, const std::string& name) {
   int fd = open(dir.c_str(), O_TMPFILE | O_RDWR, 0644);
   if (fd < 0) return -1;
